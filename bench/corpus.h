@@ -1,0 +1,17 @@
+// Generated sources of the teaching language for the benchmarks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace Bench {
+
+/// About `bytes` of realistic source (keywords, delimiters, numbers, quoted
+/// texts, comments, identifiers), lines of 20 to 70 characters ending in "\n".
+/// The same seed gives the same text.
+std::string generateSource(std::size_t bytes, unsigned seed = 1);
+
+/// Widens ASCII text code unit for code unit.
+std::u16string widen(const std::string& ascii);
+
+}  // namespace Bench

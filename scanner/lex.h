@@ -1,0 +1,101 @@
+// Lex: the lexicon of the teaching language and the scanner record that both
+// scanners (the file scanner Analyze and the line scanner Syntax) work on.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "scanner/text_arena.h"
+
+namespace Lex {
+
+// Lexeme categories: the type of a Lexeme, the kind of a span, the colour key.
+constexpr int32_t LT_KEYWORD = 1, LT_DELIMITER = 2, LT_CONSTANT = 3, LT_IDENT = 4;
+
+// Scanner states shared by both scanners; 4 is not used.
+constexpr int32_t S_START = 0, S_IDENT = 1, S_NUMBER = 2, S_QUOTE = 3,
+                  S_DELIM = 5, S_ERROR = 6, S_END = 7, S_COMMENT = 8;
+
+/// Capacity of a lexeme buffer: no lexeme holds more characters.
+constexpr int32_t kLexemeCapacity = 80;
+
+/// A span of the line scanner: `length` >= 1 characters from the 1-based `start`.
+struct ints {
+  int32_t length;
+  int32_t start;
+  int32_t kind;
+};
+
+/// A recognised lexeme of the file scanner. `value` is not owned: it points into
+/// the lexicon tables or into the text copies of the record that recorded it.
+class Lexeme {
+ public:
+  int32_t type;
+  const char* value;
+  int32_t nOffset;
+  int32_t nLength;
+
+  Lexeme();
+  Lexeme(int32_t t, const char* v, int32_t nOffset, int32_t nLength);
+  int32_t get_type() const;
+  const char* get_value() const;
+};
+
+/// Writes " <value> type <type>" (no end of line, no flush).
+std::ostream& operator<<(std::ostream& x, Lexeme t);
+
+/// The scanner record: the narrow half (buf, ch, gc, ...) serves the file
+/// scanner, the 16-bit half (buf2, ch2, pos, gc2, ...) the line scanner.
+/// Invariant: 0 <= len <= 80; buf/buf2 hold their text at [0, len) and zeros behind.
+class LexAnalyser {
+ public:
+  char buf[kLexemeCapacity];
+  char16_t buf2[kLexemeCapacity];
+  int32_t len;
+  int32_t pos;
+  char ch;
+  char16_t ch2;
+  int32_t state;
+  std::vector<Lexeme> lexemes;
+  std::vector<const char*> consts;  ///< constant texts, owned by the record
+  std::vector<const char*> idents;  ///< distinct identifier texts, owned by the record
+
+  LexAnalyser();
+  ~LexAnalyser();
+  LexAnalyser(const LexAnalyser&) = delete;
+  LexAnalyser& operator=(const LexAnalyser&) = delete;
+
+  void clear();   ///< zeros buf, len = 0
+  void clear2();  ///< zeros buf2, len = 0
+  void add();     ///< appends ch to buf; throws int 10 when buf is full
+  void add2();    ///< appends ch2 to buf2; throws int 10 when buf2 is full
+  int32_t isCC() const;   ///< index of buf's text in the keyword table, or -1
+  int32_t isCC2() const;  ///< index of buf2's text in the keyword table, or -1
+  int32_t isDC() const;   ///< index of buf's text in the delimiter table, or -1
+  int32_t isDC2() const;  ///< index of buf2's text in the delimiter table, or -1
+
+  /// Reads one byte of f into ch (a CR LF pair arrives as one LF); 0 at the end.
+  char gc(std::istream& f);
+  /// Fetches stroka[pos] into ch2 and advances pos, or stores 0 past the line's end.
+  char16_t gc2(const char16_t* stroka);
+
+  /// Appends a span per keyword, delimiter, constant and identifier of the
+  /// zero-terminated line; handles its own scan errors. Always returns 0.
+  int32_t Syntax(const char16_t* stroka, std::vector<ints>& lexemmes);
+
+  /// Scans the source file into the listing file; 1 when a file cannot be used.
+  int32_t Analyze(const char16_t* inFileName, const char16_t* outFileName);
+  /// Appends a copy of the buffer's text to consts; returns the new count.
+  int32_t AddConstant();
+  /// Finds or adds the buffer's text in idents; returns the entry's 0-based index.
+  int32_t AddIdent();
+  /// The recorded lexeme at num (from 0); throws the text "error" outside the list.
+  Lexeme get(int32_t num);
+
+ private:
+  TextArena texts_;  ///< storage of the texts that consts and idents point to
+};
+
+}  // namespace Lex

@@ -1,0 +1,81 @@
+// The scanner record's construction and character-level operations: the lexeme
+// buffers, the lexicon lookups and the two character fetchers.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "scanner/lex.h"
+#include "scanner/lexicon.h"
+
+namespace Lex {
+
+Lexeme::Lexeme() : type(0), value(nullptr), nOffset(0), nLength(0) {}
+
+Lexeme::Lexeme(int32_t t, const char* v, int32_t nOffset, int32_t nLength)
+    : type(t), value(v), nOffset(nOffset), nLength(nLength) {}
+
+int32_t Lexeme::get_type() const { return type; }
+const char* Lexeme::get_value() const { return value; }
+
+// pos, ch2 and state are set by each scanner before it reads them.
+LexAnalyser::LexAnalyser() : buf{}, buf2{}, len(0), pos(0), ch(0), ch2(0), state(S_START) {}
+
+LexAnalyser::~LexAnalyser() = default;
+
+void LexAnalyser::clear() {
+  std::fill(std::begin(buf), std::end(buf), '\0');
+  len = 0;
+}
+
+void LexAnalyser::clear2() {
+  std::fill(std::begin(buf2), std::end(buf2), u'\0');
+  len = 0;
+}
+
+// A full buffer throws before anything changes, so the 80 characters and len stay.
+void LexAnalyser::add() {
+  if (len >= kLexemeCapacity) throw 10;
+  buf[len++] = ch;
+}
+
+void LexAnalyser::add2() {
+  if (len >= kLexemeCapacity) throw 10;
+  buf2[len++] = ch2;
+}
+
+// The buffer text is its first len characters: a full buffer has no terminator.
+int32_t LexAnalyser::isCC() const { return lookup(CC, std::string_view(buf, len)); }
+int32_t LexAnalyser::isCC2() const { return lookup(CC2, std::u16string_view(buf2, len)); }
+int32_t LexAnalyser::isDC() const { return lookup(DC, std::string_view(buf, len)); }
+int32_t LexAnalyser::isDC2() const { return lookup(DC2, std::u16string_view(buf2, len)); }
+
+// Any failed read counts as the end of the input, so a broken stream cannot
+// make the scanner read the same character forever.
+char LexAnalyser::gc(std::istream& f) {
+  const auto c = f.get();
+  if (c == std::istream::traits_type::eof()) {
+    ch = 0;
+    return 0;
+  }
+  ch = static_cast<char>(c);
+  // Line ends stored as CR LF reach the scanner as a single LF; a lone CR stays.
+  if (ch == '\r' && f.peek() == '\n') {
+    f.get();
+    ch = '\n';
+  }
+  return ch;
+}
+
+// The line is measured afresh on every call, so a zero written into it later
+// ends it there.
+char16_t LexAnalyser::gc2(const char16_t* stroka) {
+  const auto length = std::char_traits<char16_t>::length(stroka);
+  if (static_cast<std::size_t>(pos) < length) {
+    ch2 = stroka[pos++];
+  } else {
+    ch2 = 0;
+  }
+  return ch2;
+}
+
+}  // namespace Lex
