@@ -1,0 +1,85 @@
+// lumivex-spans: prints the line scanner's spans for every line of a source file.
+#include <CLI/CLI.hpp>
+#include <utf8.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scanner/lex.h"
+
+namespace {
+
+const char* kindName(int32_t kind) {
+  switch (kind) {
+    case Lex::LT_KEYWORD: return "keyword";
+    case Lex::LT_DELIMITER: return "delimiter";
+    case Lex::LT_CONSTANT: return "constant";
+    case Lex::LT_IDENT: return "identifier";
+    default: return "?";
+  }
+}
+
+/// Reads the whole file; returns false with a message when it cannot.
+bool readFile(const std::string& path, std::string& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  out = std::move(buffer).str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line"};
+  std::string path;
+  app.add_option("SOURCE", path, "source file in UTF-8")->required()->check(CLI::ExistingFile);
+  CLI11_PARSE(app, argc, argv);
+
+  std::string bytes, error;
+  if (!readFile(path, bytes, error)) {
+    std::cerr << "lumivex-spans: " << error << "\n";
+    return 1;
+  }
+  if (const auto bad = utf8::find_invalid(bytes.begin(), bytes.end()); bad != bytes.end()) {
+    std::cerr << "lumivex-spans: " << path << " is not valid UTF-8 at byte offset "
+              << (bad - bytes.begin()) << "\n";
+    return 1;
+  }
+  std::u16string text;
+  utf8::utf8to16(bytes.begin(), bytes.end(), std::back_inserter(text));
+
+  std::size_t number = 1;
+  for (std::size_t at = 0; at <= text.size(); ++number) {
+    auto end = text.find(u'\n', at);
+    if (end == std::u16string::npos) end = text.size();
+    if (end == at && end == text.size()) break;  // nothing after the last line break
+    const std::u16string line = text.substr(at, end - at);
+    Lex::LexAnalyser record;
+    std::vector<Lex::ints> spans;
+    record.Syntax(line.c_str(), spans);
+    std::cout << number << ":";
+    for (const auto& s : spans) {
+      std::string piece;
+      const auto first = line.begin() + (s.start - 1);
+      utf8::utf16to8(first, first + s.length, std::back_inserter(piece));
+      std::cout << " " << kindName(s.kind) << "(" << s.length << "," << s.start << ")"
+                << " " << piece;
+    }
+    std::cout << "\n";
+    at = end + 1;
+  }
+  return 0;
+}
