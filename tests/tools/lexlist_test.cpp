@@ -1,0 +1,139 @@
+// lexlist as a user runs it: exit status, listing file, standard output and
+// standard error for each way of calling it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return std::move(s).str();
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class Lexlist : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lumivex-lexlist-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string at(const std::string& name) const { return (dir_ / name).string(); }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(at(name), std::ios::binary) << bytes;
+  }
+
+  /// Runs lexlist through the shell with args as written (quote them yourself).
+  Outcome lexlist(const std::string& args) const {
+    const std::string command = std::string("'") + LEXLIST_PATH + "' " + args + " >'" +
+                                at("stdout") + "' 2>'" + at("stderr") + "'";
+    const int raw = std::system(command.c_str());
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(at("stdout")),
+               readFile(at("stderr"))};
+  }
+
+  std::string q(const std::string& name) const { return "'" + at(name) + "'"; }
+
+  fs::path dir_;
+};
+
+TEST_F(Lexlist, WritesTheListing) {
+  write("in.lum", "int x1;\r\n/* c */ x1 = \"a\";\n");
+  const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(at("out.txt")),
+            "Slugebnoye slovo int type 1\n"
+            "Identeficator x1 type 4\n"
+            "Razdelitel ; type 2\n"
+            "Kommentariy\n"
+            "Identeficator x1 type 4\n"
+            "Razdelitel = type 2\n"
+            "Constanta a type 3\n"
+            "Razdelitel ; type 2\n");
+}
+
+TEST_F(Lexlist, PrintsTheRecordOnRequest) {
+  write("in.lum", "x = \"a\tb\"; y x 2");
+  const Outcome r = lexlist("--lexemes " + q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "lexemes 7\n"
+            "0 4 \"x\"\n"
+            "1 2 \"=\"\n"
+            "2 3 \"a\\tb\"\n"
+            "3 2 \";\"\n"
+            "4 4 \"y\"\n"
+            "5 4 \"x\"\n"
+            "6 3 \"2\"\n"
+            "idents 2\n"
+            "0 \"x\"\n"
+            "1 \"y\"\n"
+            "consts 2\n"
+            "0 \"a\\tb\"\n"
+            "1 \"2\"\n");
+}
+
+TEST_F(Lexlist, ScanErrorsAreReportedWithStatusZero) {
+  write("in.lum", "a \"open");
+  const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Ne zakritiye kavichki\n");
+  EXPECT_EQ(readFile(at("out.txt")), "Identeficator a type 4\n");
+}
+
+TEST_F(Lexlist, FilesThatCannotBeUsed) {
+  write("in.lum", "int x;");
+  struct Case {
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {q("missing.lum") + " " + q("out.txt"), "err"},
+      {q("in.lum") + " " + q("in.lum"), "err"},
+      {q("in.lum") + " " + q("no-dir/out.txt"), "err"},
+      {"\"$(printf '\\377')\" " + q("out.txt"), "lexlist: the SOURCE name is not valid UTF-8 (byte 0)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = lexlist(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+  EXPECT_EQ(readFile(at("in.lum")), "int x;");
+}
+
+TEST_F(Lexlist, UsageErrors) {
+  for (const std::string& args : {std::string(), q("in.lum"), std::string("a b c"), std::string("--bogus a b")}) {
+    const Outcome r = lexlist(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("usage: lexlist [--lexemes] SOURCE LISTING\n"), std::string::npos) << args;
+  }
+  const Outcome help = lexlist("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--lexemes"), std::string::npos);
+}
+
+}  // namespace
