@@ -1,0 +1,137 @@
+// RichTextBox: an editable coloured text with a selection and window messages.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/color.h"
+#include "forms/event.h"
+#include "forms/message.h"
+#include "forms/text_model.h"
+#include "forms/text_view.h"
+
+namespace Forms {
+
+/// The rich-text box a control derives from. It owns a TextModel and adds the
+/// selection, the typing colour, the text-changed notification, and the
+/// window-system side: an invalid flag, paint messages through WndProc, and a
+/// paint hook with which a view renders the model.
+///
+/// Offsets count UTF-16 code units; every line break is one "\n". Offsets and
+/// lengths passed in are clamped to the text.
+///
+/// Invariants: 0 <= selectionStart_ <= selectionStart_ + selectionLength_ <= TextLength();
+/// typingColor_ is never the empty colour.
+class RichTextBox {
+ public:
+  using PaintHook = std::function<void(const RichTextBox&)>;
+  using InvalidateHook = std::function<void()>;
+
+  RichTextBox() = default;
+  virtual ~RichTextBox() = default;
+  RichTextBox(const RichTextBox&) = delete;
+  RichTextBox& operator=(const RichTextBox&) = delete;
+
+  // --- text ---
+
+  /// The whole text, read in place without a copy (valid until the next change).
+  TextView Text() const { return model_.Text(); }
+  /// Replaces the text: every character Black, an empty selection at 0, the
+  /// typing colour Black; then calls the text-changed hook.
+  void Text(std::u16string_view value);
+  int32_t TextLength() const { return model_.Length(); }
+  /// The text cut at every "\n", without the "\n"s: k line feeds give k + 1
+  /// lines, so consecutive lines lie one character apart in Text(). A copy of
+  /// the whole text.
+  std::vector<std::u16string> Lines() const;
+
+  // --- selection ---
+
+  /// Where the selection begins; the caret when nothing is selected.
+  int32_t SelectionStart() const { return selectionStart_; }
+  /// Moves the selection's start, keeping its length as far as the text allows.
+  /// Like every write of the selection, resets the typing colour to the colour
+  /// of the character before the new start (Black at offset 0).
+  void SelectionStart(int32_t value);
+  int32_t SelectionLength() const { return selectionLength_; }
+  /// Stretches the selection over value characters from its start (clamped).
+  void SelectionLength(int32_t value);
+  /// Selects length characters from start (both clamped); one selection write.
+  void Select(int32_t start, int32_t length);
+
+  /// For an empty selection the typing colour; otherwise the colour common to
+  /// every selected character, or the empty colour when they differ.
+  Color SelectionColor() const;
+  /// Colours every selected character; with an empty selection, sets the
+  /// typing colour, the colour the next inserted text takes. The empty colour
+  /// names no colour and counts as Black. Colouring is not a change of the text.
+  void SelectionColor(Color color);
+
+  std::u16string SelectedText() const;
+  /// Replaces the selection with value as typing or pasting does (an empty value
+  /// deletes a non-empty selection); the new text takes the typing colour. Leaves
+  /// an empty selection just after the new text, resets the typing colour as a
+  /// selection write does, then calls the text-changed hook. Replacing an empty
+  /// selection with nothing changes nothing and calls nothing.
+  void SelectedText(std::u16string_view value);
+
+  /// The text model, for views: characters, colours and the line index.
+  const TextModel& Model() const { return model_; }
+
+  /// Listeners called by the base's OnTextChanged.
+  Event<const EventArgs&> TextChanged;
+
+  // --- window-system side ---
+
+  /// Delivers m through the virtual WndProc, as the window system does.
+  void SendMessage(Message& m) { WndProc(m); }
+  /// Marks the whole area invalid (it needs painting).
+  void Invalidate();
+  bool IsInvalid() const { return invalid_; }
+  /// Sends one paint message if the area is invalid, as the window system does
+  /// of its own accord.
+  void Update();
+  /// When on, every change of text or colour is followed at once by a paint
+  /// message, as a native control that redraws immediately.
+  void PaintsImmediately(bool value) { paintsImmediately_ = value; }
+  bool PaintsImmediately() const { return paintsImmediately_; }
+  /// Paints done by the base's WndProc so far.
+  int PaintCount() const { return paintCount_; }
+  /// The renderer a view attaches; called by each paint the base performs.
+  void SetPaintHook(PaintHook hook) { paintHook_ = std::move(hook); }
+  /// Called whenever the area becomes invalid, so a view can schedule a paint.
+  void SetInvalidateHook(InvalidateHook hook) { invalidateHook_ = std::move(hook); }
+
+ protected:
+  /// Called after every change of the text, and only then. Calls the TextChanged
+  /// listeners.
+  virtual void OnTextChanged(const EventArgs& e);
+  /// Receives every message. The paint message is painted: the paint hook
+  /// renders the model, PaintCount() rises and the area becomes valid. Every
+  /// other message gets the default handling (Result 0).
+  virtual void WndProc(Message& m);
+
+ private:
+  /// Replaces [start, start + length) with text in the typing colour; the one
+  /// path by which the text changes after construction (Text() aside).
+  void replaceRange(int32_t start, int32_t length, std::u16string_view text);
+  /// Sets the selection (clamped) and resets the typing colour.
+  void setSelection(int32_t start, int32_t length);
+  /// Records a change of text or colour: invalid, and painted now if asked.
+  void changed();
+
+  TextModel model_;
+  int32_t selectionStart_ = 0;
+  int32_t selectionLength_ = 0;
+  Color typingColor_ = Color::Black;
+  bool invalid_ = false;
+  bool paintsImmediately_ = false;
+  int paintCount_ = 0;
+  PaintHook paintHook_;
+  InvalidateHook invalidateHook_;
+};
+
+}  // namespace Forms

@@ -1,0 +1,134 @@
+// TextModel: edits that keep characters, colours and line starts in step.
+#include "forms/text_model.h"
+
+#include <algorithm>
+#include <bitset>
+#include <limits>
+#include <stdexcept>
+
+namespace Forms {
+namespace {
+
+/// Gap left behind a freshly assigned text: room for typing without growing at once.
+GapBuffer<char16_t>::Index spareFor(std::size_t length) {
+  return std::max<GapBuffer<char16_t>::Index>(256, static_cast<GapBuffer<char16_t>::Index>(length / 16));
+}
+
+void checkRange(int32_t pos, int32_t n, int32_t length) {
+  if (pos < 0 || n < 0 || pos > length - n) throw std::out_of_range("TextModel range");
+}
+
+}  // namespace
+
+void TextModel::checkLength(std::size_t total) {
+  if (total > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+    throw std::length_error("TextModel: text longer than 2^31 - 1 characters");
+  }
+}
+
+std::u16string TextModel::Substr(int32_t pos, int32_t n) const {
+  checkRange(pos, n, Length());
+  std::u16string out(static_cast<std::size_t>(n), u'\0');
+  chars_.Copy(pos, out);
+  return out;
+}
+
+int32_t TextModel::LineEnd(int32_t line) const {
+  return line + 1 < LineCount() ? lines_.Start(line + 1) - 1 : Length();
+}
+
+// Builds the new state aside and swaps it in, so a failed allocation leaves the
+// old text as it was.
+void TextModel::Assign(std::u16string_view text) {
+  checkLength(text.size());
+  const std::span<const char16_t> chars(text.data(), text.size());
+  GapBuffer<char16_t> newChars;
+  newChars.Assign(chars, spareFor(text.size()));
+  GapBuffer<ColorIndex> newColors;
+  newColors.AssignValue(static_cast<GapBuffer<ColorIndex>::Index>(text.size()), 0, spareFor(text.size()));
+  LineIndex newLines;
+  newLines.Reset(chars);
+  chars_ = std::move(newChars);
+  colors_ = std::move(newColors);
+  lines_ = std::move(newLines);
+  palette_ = Palette();
+}
+
+// Everything that can fail (the palette, the three allocations) happens before
+// the first change, so an insertion either happens whole or not at all.
+void TextModel::Insert(int32_t pos, std::u16string_view text, Color color) {
+  checkRange(pos, 0, Length());
+  if (text.empty()) return;
+  checkLength(static_cast<std::size_t>(Length()) + text.size());
+  const auto n = static_cast<int32_t>(text.size());
+  const auto breaks = static_cast<int32_t>(std::count(text.begin(), text.end(), u'\n'));
+  const ColorIndex index = indexOf(color);
+  chars_.ReserveGap(n);
+  colors_.ReserveGap(n);
+  lines_.ReserveLines(breaks);
+
+  const int32_t line = lines_.LineOf(pos);
+  chars_.Insert(pos, std::span<const char16_t>(text.data(), text.size()));
+  colors_.InsertValue(pos, n, index);
+  lines_.Shift(line, n);
+  int32_t next = line + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (text[static_cast<std::size_t>(i)] == u'\n') lines_.InsertLine(next++, pos + i + 1);
+  }
+}
+
+void TextModel::Delete(int32_t pos, int32_t n) {
+  checkRange(pos, n, Length());
+  if (n == 0) return;
+  const auto [first, second] = chars_.Segments(pos, n);
+  const auto breaks = static_cast<int32_t>(std::count(first.begin(), first.end(), u'\n') +
+                                           std::count(second.begin(), second.end(), u'\n'));
+  // The lines that began inside the removed range join the line of pos.
+  const int32_t line = lines_.LineOf(pos);
+  lines_.RemoveLines(line + 1, breaks);
+  lines_.Shift(line, -n);
+  chars_.Delete(pos, n);
+  colors_.Delete(pos, n);
+}
+
+void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
+  checkRange(pos, n, Length());
+  if (n == 0) return;
+  colors_.Fill(pos, n, indexOf(color));
+}
+
+Color TextModel::CommonColor(int32_t pos, int32_t n) const {
+  checkRange(pos, n, Length());
+  if (n == 0) return Color();
+  const ColorIndex head = colors_.ValueAt(pos);
+  const auto [first, second] = colors_.Segments(pos, n);
+  const auto same = [head](ColorIndex i) { return i == head; };
+  if (!std::all_of(first.begin(), first.end(), same) || !std::all_of(second.begin(), second.end(), same)) {
+    return Color();
+  }
+  return palette_.At(head);
+}
+
+std::size_t TextModel::AllocatedBytes() const {
+  return static_cast<std::size_t>(chars_.Capacity()) * sizeof(char16_t) +
+         static_cast<std::size_t>(colors_.Capacity()) * sizeof(ColorIndex) + lines_.AllocatedBytes() +
+         sizeof(Palette);
+}
+
+TextModel::ColorIndex TextModel::indexOf(Color color) {
+  if (auto index = palette_.Intern(color)) return *index;
+  // All 256 slots taken: drop the colours no character holds any more (a
+  // recolouring leaves many behind) and renumber the characters.
+  std::bitset<Palette::kCapacity> used;
+  const auto [first, second] = colors_.Segments(0, colors_.Length());
+  for (ColorIndex i : first) used.set(i);
+  for (ColorIndex i : second) used.set(i);
+  const auto remap = palette_.Compact(used);
+  for (GapBuffer<ColorIndex>::Index i = 0; i < colors_.Length(); ++i) {
+    colors_.SetValueAt(i, remap[colors_.ValueAt(i)]);
+  }
+  if (auto index = palette_.Intern(color)) return *index;
+  throw std::length_error("TextModel: more than 256 distinct colours in one text");
+}
+
+}  // namespace Forms

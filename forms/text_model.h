@@ -1,0 +1,92 @@
+// TextModel: the UTF-16 text of a rich-text box with one colour per character.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "forms/color.h"
+#include "forms/gap_buffer.h"
+#include "forms/line_index.h"
+#include "forms/palette.h"
+#include "forms/text_view.h"
+
+namespace Forms {
+
+/// The characters in one gap buffer, beside them a second gap buffer of one
+/// palette index per character, the palette, and the line index. Every edit
+/// updates all three in step, so the colour of a character travels with it.
+/// Nothing here knows about windows or painting: the rich-text box and any
+/// view read the same model.
+///
+/// Offsets and lengths are in UTF-16 code units and must lie within the text
+/// (the rich-text box clamps before it calls); a range outside it throws
+/// std::out_of_range. Memory beyond the text itself: one byte per character for
+/// the colour, four bytes per line for the index, and the gaps (about 1/16 of
+/// each buffer once it has grown).
+///
+/// Invariants: chars_.Length() == colors_.Length() == Length();
+/// lines_ describes chars_; every index in colors_ is below palette_.Count().
+class TextModel {
+ public:
+  using ColorIndex = Palette::Index;
+
+  TextModel() = default;
+  TextModel(const TextModel&) = delete;
+  TextModel& operator=(const TextModel&) = delete;
+
+  int32_t Length() const { return static_cast<int32_t>(chars_.Length()); }
+  /// The whole text, read in place (valid until the next edit).
+  TextView Text() const { return TextView(chars_); }
+
+  char16_t CharAt(int32_t pos) const { return chars_.ValueAt(pos); }
+  ColorIndex ColorIndexAt(int32_t pos) const { return colors_.ValueAt(pos); }
+  Color ColorAt(int32_t pos) const { return palette_.At(colors_.ValueAt(pos)); }
+  Color PaletteColor(ColorIndex i) const { return palette_.At(i); }
+
+  /// Copies the characters [pos, pos + out.size()) into out.
+  void GetChars(int32_t pos, std::span<char16_t> out) const { chars_.Copy(pos, out); }
+  /// Copies the colour indices [pos, pos + out.size()) into out; map them with PaletteColor.
+  void GetColorIndices(int32_t pos, std::span<ColorIndex> out) const { colors_.Copy(pos, out); }
+  /// A copy of the n characters from pos.
+  std::u16string Substr(int32_t pos, int32_t n) const;
+
+  /// Lines: only "\n" ends one; an empty text has one empty line.
+  int32_t LineCount() const { return lines_.LineCount(); }
+  /// Offset of the first character of line (0 <= line < LineCount()).
+  int32_t LineStart(int32_t line) const { return lines_.Start(line); }
+  /// Offset just past the last character of line, before its "\n" if it has one.
+  int32_t LineEnd(int32_t line) const;
+  /// The line that holds pos (pos clamped to [0, Length()]).
+  int32_t LineFromPosition(int32_t pos) const { return lines_.LineOf(pos); }
+
+  /// Replaces the whole text; every character gets Black.
+  void Assign(std::u16string_view text);
+  /// Inserts text before pos, every new character in color.
+  void Insert(int32_t pos, std::u16string_view text, Color color);
+  /// Removes [pos, pos + n).
+  void Delete(int32_t pos, int32_t n);
+  /// Gives the characters [pos, pos + n) color, in O(n) and without moving the gap.
+  void SetColor(int32_t pos, int32_t n, Color color);
+  /// The colour of every character of [pos, pos + n), or the empty colour when
+  /// they differ or the range is empty.
+  Color CommonColor(int32_t pos, int32_t n) const;
+
+  /// Bytes held by the model's storage (characters, colours, gaps, line index, palette).
+  std::size_t AllocatedBytes() const;
+
+ private:
+  /// The palette index of color, freeing the indices no character uses when
+  /// the palette is full; throws std::length_error if 256 colours are in use.
+  ColorIndex indexOf(Color color);
+  static void checkLength(std::size_t total);
+
+  GapBuffer<char16_t> chars_;
+  GapBuffer<ColorIndex> colors_;  ///< parallel to chars_
+  LineIndex lines_;
+  Palette palette_;
+};
+
+}  // namespace Forms
