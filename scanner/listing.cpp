@@ -5,6 +5,20 @@
 #include "scanner/lex.h"
 
 namespace Lex {
+namespace {
+
+/// True when the zero-terminated entry reads exactly text. Stops at the first
+/// difference without measuring the entry first; a text that holds a zero
+/// equals no entry, since every entry ends at its first zero.
+bool sameText(const char* entry, std::string_view text) {
+  for (const char c : text) {
+    if (*entry == 0 || *entry != c) return false;
+    ++entry;
+  }
+  return *entry == 0;
+}
+
+}  // namespace
 
 std::ostream& operator<<(std::ostream& x, Lexeme t) {
   return x << ' ' << t.value << " type " << t.type;
@@ -20,7 +34,7 @@ int32_t LexAnalyser::AddConstant() {
 int32_t LexAnalyser::AddIdent() {
   const std::string_view text(buf, static_cast<std::size_t>(len));
   for (std::size_t i = 0; i < idents.size(); ++i) {
-    if (std::string_view(idents[i]) == text) return static_cast<int32_t>(i);
+    if (sameText(idents[i], text)) return static_cast<int32_t>(i);
   }
   idents.push_back(texts_.copy(text));
   return static_cast<int32_t>(idents.size() - 1);
