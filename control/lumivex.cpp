@@ -1,0 +1,103 @@
+// Lumivex: finding the edited line, recolouring it, and holding back paints.
+#include "control/lumivex.h"
+
+#include <optional>
+#include <vector>
+
+#include "scanner/lex.h"
+
+namespace Ondrel {
+namespace {
+
+/// The colour for a span's kind, read now from the class-wide settings, or
+/// none for a kind the control does not colour.
+std::optional<Forms::Color> colourOf(int32_t kind) {
+  switch (kind) {
+    case Lex::LT_KEYWORD: return SyntaxSettings::m_colorKeywords;
+    case Lex::LT_DELIMITER: return SyntaxSettings::m_colorDelimiter;
+    case Lex::LT_CONSTANT: return SyntaxSettings::m_colorDecimal;
+    case Lex::LT_IDENT: return SyntaxSettings::m_colorIdent;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+/// Holds painting back for its lifetime: the flag is false from construction
+/// and true again when it ends, however the recolouring ends, so a failure
+/// part-way cannot leave every control in the program ignoring changes.
+class Lumivex::PaintHold {
+ public:
+  PaintHold() { m_bPaint = false; }
+  ~PaintHold() { m_bPaint = true; }
+  PaintHold(const PaintHold&) = delete;
+  PaintHold& operator=(const PaintHold&) = delete;
+};
+
+Lumivex::Lumivex() = default;
+
+SyntaxSettings& Lumivex::Settings() { return m_settings; }
+
+void Lumivex::OnTextChanged(const Forms::EventArgs&) {
+  if (!m_bPaint) return;  // a recolouring is changing the text's colours
+  const PaintHold hold;
+  const int32_t p = SelectionStart();
+  const Forms::TextView text = Text();
+  const auto length = static_cast<int32_t>(text.size());
+  // The caret's line: back to just after the previous "\n", on to the next.
+  m_nLineStart = p;
+  while (m_nLineStart > 0 && text[static_cast<std::size_t>(m_nLineStart - 1)] != u'\n') --m_nLineStart;
+  m_nLineEnd = p;
+  while (m_nLineEnd < length && text[static_cast<std::size_t>(m_nLineEnd)] != u'\n') ++m_nLineEnd;
+  m_nLineLength = m_nLineEnd - m_nLineStart;
+  m_strLine = text.substr(static_cast<std::size_t>(m_nLineStart), static_cast<std::size_t>(m_nLineLength));
+  ProcessLine();
+}
+
+void Lumivex::WndProc(Forms::Message& m) {
+  if (m.Msg == Forms::WM_PAINT && !m_bPaint) {
+    m.Result = 0;  // left invalid: the next paint message paints it
+    return;
+  }
+  RichTextBox::WndProc(m);
+}
+
+void Lumivex::ProcessLine() {
+  const int32_t c = SelectionStart();
+  SelectionStart(m_nLineStart);
+  SelectionLength(m_nLineLength);
+  SelectionColor(Forms::Color::Black);
+  {
+    Lex::LexAnalyser record;
+    std::vector<Lex::ints> spans;
+    record.Syntax(m_strLine.c_str(), spans);
+    for (const Lex::ints& span : spans) {
+      if (const auto color = colourOf(span.kind)) ColoringWord(span.start, span.length, *color);
+    }
+  }
+  SelectionStart(c);
+  SelectionLength(0);
+  SelectionColor(Forms::Color::Black);
+}
+
+void Lumivex::ColoringWord(int32_t nStart, int32_t nLength, Forms::Color color) {
+  SelectionStart(m_nLineStart + nStart - 1);
+  SelectionLength(nLength);
+  SelectionColor(color);
+}
+
+void Lumivex::ProcessAllLines() {
+  const PaintHold hold;
+  int32_t o = 0;
+  for (std::u16string& line : Lines()) {
+    const auto n = static_cast<int32_t>(line.size());
+    m_strLine = std::move(line);
+    m_nLineStart = o;
+    m_nLineEnd = o + n;
+    m_nLineLength = n;
+    ProcessLine();
+    o += n + 1;
+  }
+}
+
+}  // namespace Ondrel
