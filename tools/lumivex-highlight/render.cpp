@@ -1,0 +1,130 @@
+// Rendering a coloured text model as a terminal text or as an HTML page.
+#include "render.h"
+
+#include <utf8.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+
+namespace Highlight {
+namespace {
+
+using Forms::Color;
+using Forms::TextModel;
+
+/// A control character shown as itself would act on the terminal (an escape
+/// in the source could rewrite the screen) or be invalid in HTML, so C0 codes
+/// other than tab appear as their control pictures (U+2400 on), DEL as U+2421,
+/// and C1 codes as U+FFFD.
+char32_t visible(char32_t c) {
+  if (c < 0x20 && c != u'\t') return 0x2400 + c;
+  if (c == 0x7F) return 0x2421;
+  if (c >= 0x80 && c <= 0x9F) return 0xFFFD;
+  return c;
+}
+
+void appendUtf8(std::string& out, char32_t c) { utf8::append(c, std::back_inserter(out)); }
+
+/// Calls run(color, utf8Text) for each run of one colour on each line, and
+/// lineEnd() after each line; the empty line after a final "\n" is skipped.
+/// A surrogate pair is one character and takes the colour of its first half.
+void forEachRun(const TextModel& model, const std::function<void(Color, const std::string&)>& run,
+                const std::function<void()>& lineEnd) {
+  const int32_t lines = model.LineCount();
+  for (int32_t line = 0; line < lines; ++line) {
+    const int32_t start = model.LineStart(line);
+    const int32_t end = model.LineEnd(line);
+    if (line == lines - 1 && start == end) break;
+    std::string piece;
+    TextModel::ColorIndex current = 0;
+    for (int32_t i = start; i < end;) {
+      const TextModel::ColorIndex index = model.ColorIndexAt(i);
+      if (index != current && !piece.empty()) {
+        run(model.PaletteColor(current), piece);
+        piece.clear();
+      }
+      current = index;
+      char32_t c = model.CharAt(i++);
+      if (c >= 0xD800 && c <= 0xDBFF && i < end) {
+        const char32_t low = model.CharAt(i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+          ++i;
+        }
+      }
+      if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone half, which UTF-8 cannot hold
+      appendUtf8(piece, visible(c));
+    }
+    if (!piece.empty()) run(model.PaletteColor(current), piece);
+    lineEnd();
+  }
+}
+
+std::string hex(Color c) {
+  std::array<char, 8> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "#%02x%02x%02x", c.R(), c.G(), c.B());
+  return buffer.data();
+}
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string renderAnsi(const TextModel& model, const AnsiOptions& options) {
+  const std::string background = options.whiteBackground ? "\x1b[48;2;255;255;255m" : "";
+  std::string out;
+  bool lineStarted = false;
+  forEachRun(
+      model,
+      [&](Color c, const std::string& text) {
+        if (!lineStarted) out += background;
+        lineStarted = true;
+        out += "\x1b[38;2;" + std::to_string(c.R()) + ";" + std::to_string(c.G()) + ";" +
+               std::to_string(c.B()) + "m" + text;
+      },
+      [&] {
+        if (!lineStarted) out += background;
+        // Erasing to the end of the line fills the rest of the row with the background.
+        out += options.whiteBackground ? "\x1b[K\x1b[0m\n" : "\x1b[0m\n";
+        lineStarted = false;
+      });
+  return out;
+}
+
+std::string renderHtml(const TextModel& model, const std::string& title) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escapeHtml(title) +
+      "</title>\n<style>\n"
+      "body { margin: 0; background: #ffffff; }\n"
+      "pre { margin: 0; padding: 1em; font: 14px/1.4 monospace; color: #000000; background: #ffffff; }\n"
+      "</style>\n</head>\n<body>\n<pre>";
+  forEachRun(
+      model,
+      [&](Color c, const std::string& text) {
+        if (c == Color::Black) {
+          out += escapeHtml(text);
+        } else {
+          out += "<span style=\"color:" + hex(c) + "\">" + escapeHtml(text) + "</span>";
+        }
+      },
+      [&] { out += "\n"; });
+  out += "</pre>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace Highlight
