@@ -1,5 +1,6 @@
 // The file scanner: a source file into a listing of its lexemes, with the
 // lexemes and the constant and identifier tables kept in the record.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string_view>
@@ -224,7 +225,9 @@ int32_t LexAnalyser::Analyze(const char16_t* inFileName, const char16_t* outFile
   if (inPath) source.open(*inPath, std::ios::binary);
   std::ofstream listing;
   if (outPath) listing.open(*outPath, std::ios::binary | std::ios::trunc);
-  if (!source.is_open()) {
+  // A folder opens for reading here but holds no text: it is no source file.
+  std::error_code ignored;
+  if (!source.is_open() || std::filesystem::is_directory(*inPath, ignored)) {
     std::cerr << kFileError;
     return 1;
   }

@@ -49,18 +49,22 @@ int32_t LexAnalyser::isCC2() const { return lookup(CC2, std::u16string_view(buf2
 int32_t LexAnalyser::isDC() const { return lookup(DC, std::string_view(buf, len)); }
 int32_t LexAnalyser::isDC2() const { return lookup(DC2, std::u16string_view(buf2, len)); }
 
-// Any failed read counts as the end of the input, so a broken stream cannot
-// make the scanner read the same character forever.
+// Reads straight from the stream buffer: one byte, no sentry per call. Any
+// failed read counts as the end of the input, so a broken stream cannot make
+// the scanner read the same character forever.
 char LexAnalyser::gc(std::istream& f) {
-  const auto c = f.get();
-  if (c == std::istream::traits_type::eof()) {
+  using Traits = std::istream::traits_type;
+  std::streambuf* in = f.rdbuf();
+  const auto c = in ? in->sbumpc() : Traits::eof();
+  if (Traits::eq_int_type(c, Traits::eof())) {
+    f.setstate(std::ios::eofbit);
     ch = 0;
     return 0;
   }
-  ch = static_cast<char>(c);
+  ch = Traits::to_char_type(c);
   // Line ends stored as CR LF reach the scanner as a single LF; a lone CR stays.
-  if (ch == '\r' && f.peek() == '\n') {
-    f.get();
+  if (ch == '\r' && Traits::eq_int_type(in->sgetc(), Traits::to_int_type('\n'))) {
+    in->sbumpc();
     ch = '\n';
   }
   return ch;

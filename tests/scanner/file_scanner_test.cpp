@@ -320,6 +320,20 @@ TEST_F(FileScanner, UnusableListingFailsTheCall) {
             (Outcome{"<not read>", kOpenQuote + "err", 1}));
 }
 
+// A folder is no source file and no listing: both fail the call, and a
+// listing that exists is still emptied when only the source is a folder.
+TEST_F(FileScanner, FolderIsNoSourceAndNoListing) {
+  fs::create_directory(at("folder"));
+  writeFile(at("in.lum"), "int x;");
+  writeFile(at("old.txt"), "old listing\n");
+  LexAnalyser r;
+  EXPECT_EQ(run(r, at("folder"), at("old.txt")), (Outcome{"", "err", 1}));
+  LexAnalyser s;
+  EXPECT_EQ(run(s, at("in.lum").u16string(), at("folder").u16string(), std::nullopt),
+            (Outcome{"<not read>", "err", 1}));
+  EXPECT_TRUE(fs::is_directory(at("folder")));
+}
+
 TEST_F(FileScanner, NamesAreUtf16) {
   // Latin, Cyrillic and a character outside the basic plane (a surrogate pair).
   const std::u16string in = (dir_ / "").u16string() + u"\u00e1\u0436\U0001D11E.lum";
