@@ -21,6 +21,10 @@ std::optional<Forms::Color> colourOf(int32_t kind) {
   }
 }
 
+/// Room for the spans of a line of n characters, so the list usually grows
+/// once instead of doubling its way up; a lexeme and its gap take about four.
+std::size_t spanRoomFor(int32_t n) { return static_cast<std::size_t>(n / 4 + 4); }
+
 }  // namespace
 
 /// Holds painting back for its lifetime: the flag is false from construction
@@ -70,6 +74,7 @@ void Lumivex::ProcessLine() {
   {
     Lex::LexAnalyser record;
     std::vector<Lex::ints> spans;
+    spans.reserve(spanRoomFor(m_nLineLength));
     record.Syntax(m_strLine.c_str(), spans);
     for (const Lex::ints& span : spans) {
       if (const auto color = colourOf(span.kind)) ColoringWord(span.start, span.length, *color);

@@ -1,0 +1,114 @@
+// The control: one keystroke at growing text sizes, ProcessAllLines against the
+// line scanner alone, and the model's memory beyond the UTF-16 text.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/corpus.h"
+#include "control/lumivex.h"
+#include "scanner/lex.h"
+
+namespace {
+
+/// A generated text with a line of exactly 60 characters in its middle; the
+/// offset of that line's middle is returned through caret.
+std::u16string textWithMiddleLine(std::size_t bytes, int32_t& caret) {
+  const std::string source = Bench::generateSource(bytes);
+  const std::size_t middle = source.find('\n', source.size() / 2) + 1;
+  const std::string line = "    if (count >= limit) { total = total + 12.75; write(x); }";
+  static_assert(sizeof("    if (count >= limit) { total = total + 12.75; write(x); }") - 1 == 60);
+  caret = static_cast<int32_t>(middle + line.size() / 2);
+  return Bench::widen(source.substr(0, middle) + line + "\n" + source.substr(middle));
+}
+
+double bytesPerCharBeyondText(const Forms::RichTextBox& box) {
+  const auto length = static_cast<double>(box.TextLength());
+  return (static_cast<double>(box.Model().AllocatedBytes()) - 2.0 * length) / length;
+}
+
+// Keystrokes alternate between typing "x" in the middle of the line and
+// deleting it again (Backspace), so the text keeps its size; each one is a
+// text change with the full recolouring of its line.
+void BM_Keystroke(benchmark::State& state) {
+  int32_t caret = 0;
+  const std::u16string text = textWithMiddleLine(static_cast<std::size_t>(state.range(0)), caret);
+  Ondrel::Lumivex control;
+  control.Text(text);
+  control.ProcessAllLines();
+  control.Select(caret, 0);
+  bool typed = false;
+  for (auto _ : state) {
+    if (!typed) {
+      control.SelectedText(u"x");
+    } else {
+      control.Select(control.SelectionStart() - 1, 1);
+      control.SelectedText(u"");
+    }
+    typed = !typed;
+  }
+  benchmark::DoNotOptimize(control.Model().ColorIndexAt(caret));
+  state.counters["text_chars"] = static_cast<double>(control.TextLength());
+  state.counters["bytes_per_char_beyond_utf16"] = bytesPerCharBeyondText(control);
+}
+BENCHMARK(BM_Keystroke)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20);
+
+/// What the control's scanning costs alone: a fresh record and list per line
+/// (with the control's first reservation), over the same lines.
+double secondsOfSyntaxAlone(const std::vector<std::u16string>& lines) {
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (const auto& line : lines) {
+      Lex::LexAnalyser record;
+      std::vector<Lex::ints> spans;
+      spans.reserve(line.size() / 4 + 4);
+      record.Syntax(line.c_str(), spans);
+      benchmark::DoNotOptimize(spans.data());
+    }
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+  }
+  return best;
+}
+
+void BM_ProcessAllLines(benchmark::State& state) {
+  const std::u16string text = Bench::widen(Bench::generateSource(static_cast<std::size_t>(state.range(0))));
+  Ondrel::Lumivex control;
+  control.Text(text);
+  const double syntaxSeconds = secondsOfSyntaxAlone(control.Lines());
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    control.ProcessAllLines();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.counters["syntax_alone_chars_per_s"] = static_cast<double>(text.size()) / syntaxSeconds;
+  state.counters["ratio_to_syntax_alone"] = seconds / static_cast<double>(state.iterations()) / syntaxSeconds;
+  state.counters["bytes_per_char_beyond_utf16"] = bytesPerCharBeyondText(control);
+}
+BENCHMARK(BM_ProcessAllLines)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// The line scanner alone over the same lines, as a benchmark of its own.
+void BM_SyntaxAloneOverLines(benchmark::State& state) {
+  const std::u16string text = Bench::widen(Bench::generateSource(static_cast<std::size_t>(state.range(0))));
+  Ondrel::Lumivex control;
+  control.Text(text);
+  const std::vector<std::u16string> lines = control.Lines();
+  for (auto _ : state) {
+    for (const auto& line : lines) {
+      Lex::LexAnalyser record;
+      std::vector<Lex::ints> spans;
+      spans.reserve(line.size() / 4 + 4);
+      record.Syntax(line.c_str(), spans);
+      benchmark::DoNotOptimize(spans.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SyntaxAloneOverLines)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
