@@ -8,5 +8,8 @@
 #include "forms/message.h"
 #include "forms/palette.h"
 #include "forms/rich_text_box.h"
+#include "forms/text_change.h"
 #include "forms/text_model.h"
+#include "forms/text_navigation.h"
 #include "forms/text_view.h"
+#include "forms/undo_history.h"

@@ -2,14 +2,26 @@
 #include "forms/rich_text_box.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Forms {
+namespace {
+
+int32_t lineBreaks(std::u16string_view text) {
+  return static_cast<int32_t>(std::count(text.begin(), text.end(), u'\n'));
+}
+
+}  // namespace
 
 void RichTextBox::Text(std::u16string_view value) {
+  const int32_t oldLength = model_.Length();
+  const int32_t oldBreaks = model_.LineCount() - 1;
   model_.Assign(value);
+  history_.Clear();
   selectionStart_ = 0;
   selectionLength_ = 0;
   typingColor_ = Color::Black;
+  reportChange({TextChange::Kind::Text, 0, oldLength, model_.Length(), oldBreaks, model_.LineCount() - 1});
   changed();
   OnTextChanged(EventArgs::Empty);
 }
@@ -43,6 +55,7 @@ void RichTextBox::SelectionColor(Color color) {
     return;
   }
   model_.SetColor(selectionStart_, selectionLength_, color);
+  reportChange({TextChange::Kind::Color, selectionStart_, 0, selectionLength_, 0, 0});
   changed();
 }
 
@@ -59,11 +72,54 @@ void RichTextBox::SelectedText(std::u16string_view value) {
   OnTextChanged(EventArgs::Empty);
 }
 
-// The insertion goes first: it is the step that can fail (too long a text, no
-// memory), and then nothing has changed yet. The removal cannot fail.
+// A history that cannot grow is dropped rather than left out of step with the text.
 void RichTextBox::replaceRange(int32_t start, int32_t length, std::u16string_view text) {
+  const std::u16string removed = editText(start, length, text);
+  try {
+    history_.Record(start, removed, text);
+  } catch (const std::bad_alloc&) {
+    history_.Clear();
+  }
+}
+
+// The copy and the insertion go first: they are the steps that can fail (too
+// long a text, no memory), and then nothing has changed yet. The removal
+// cannot fail.
+std::u16string RichTextBox::editText(int32_t start, int32_t length, std::u16string_view text) {
+  std::u16string removed = model_.Substr(start, length);
   model_.Insert(start + length, text, typingColor_);
   model_.Delete(start, length);
+  reportChange({TextChange::Kind::Text, start, length, static_cast<int32_t>(text.size()), lineBreaks(removed),
+                lineBreaks(text)});
+  return removed;
+}
+
+void RichTextBox::Undo() {
+  if (!history_.CanUndo()) return;
+  const TextEdit& step = history_.UndoStep();
+  applyStep(step.start, static_cast<int32_t>(step.inserted.size()), step.removed, true);
+}
+
+void RichTextBox::Redo() {
+  if (!history_.CanRedo()) return;
+  const TextEdit& step = history_.RedoStep();
+  applyStep(step.start, static_cast<int32_t>(step.removed.size()), step.inserted, false);
+}
+
+// text belongs to the step: it is read before the cursor moves and before the
+// hook, which may edit and so change the history.
+void RichTextBox::applyStep(int32_t start, int32_t length, std::u16string_view text, bool undoing) {
+  setSelection(start, 0);  // the text goes back in the typing colour of its place
+  editText(start, length, text);
+  const int32_t caret = start + static_cast<int32_t>(text.size());
+  if (undoing) {
+    history_.Undone();
+  } else {
+    history_.Redone();
+  }
+  setSelection(caret, 0);
+  changed();
+  OnTextChanged(EventArgs::Empty);
 }
 
 void RichTextBox::setSelection(int32_t start, int32_t length) {

@@ -10,8 +10,10 @@
 #include "forms/color.h"
 #include "forms/event.h"
 #include "forms/message.h"
+#include "forms/text_change.h"
 #include "forms/text_model.h"
 #include "forms/text_view.h"
+#include "forms/undo_history.h"
 
 namespace Forms {
 
@@ -29,6 +31,7 @@ class RichTextBox {
  public:
   using PaintHook = std::function<void(const RichTextBox&)>;
   using InvalidateHook = std::function<void()>;
+  using ChangeHook = std::function<void(const TextChange&)>;
 
   RichTextBox() = default;
   virtual ~RichTextBox() = default;
@@ -84,6 +87,22 @@ class RichTextBox {
   /// Listeners called by the base's OnTextChanged.
   Event<const EventArgs&> TextChanged;
 
+  // --- undo ---
+
+  /// Every change of the text by SelectedText is a step of the undo history
+  /// (typing one word is one step); Text(value) starts a new history, and
+  /// colouring never enters it.
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  /// Reverts the last step: its text goes back in the typing colour of its
+  /// place, an empty selection follows it, and the text-changed hook runs.
+  void Undo();
+  /// Repeats the step last undone, the same way.
+  void Redo();
+  void ClearUndo() { history_.Clear(); }
+  /// Ends the current step: the next typed character starts a new one.
+  void CloseUndoStep() { history_.CloseStep(); }
+
   // --- window-system side ---
 
   /// Delivers m through the virtual WndProc, as the window system does.
@@ -104,6 +123,9 @@ class RichTextBox {
   void SetPaintHook(PaintHook hook) { paintHook_ = std::move(hook); }
   /// Called whenever the area becomes invalid, so a view can schedule a paint.
   void SetInvalidateHook(InvalidateHook hook) { invalidateHook_ = std::move(hook); }
+  /// Called with every change of text or colour, before the area becomes
+  /// invalid, so a view knows which lines to repaint.
+  void SetChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
 
  protected:
   /// Called after every change of the text, and only then. Calls the TextChanged
@@ -118,6 +140,16 @@ class RichTextBox {
   /// Replaces [start, start + length) with text in the typing colour; the one
   /// path by which the text changes after construction (Text() aside).
   void replaceRange(int32_t start, int32_t length, std::u16string_view text);
+  /// Replaces [start, start + length) with text in the typing colour and
+  /// reports the change; returns the text removed.
+  std::u16string editText(int32_t start, int32_t length, std::u16string_view text);
+  /// Replaces [start, start + length) with the text of an undo step as an edit
+  /// of the user's, moves the history's cursor (back when undoing), leaves an
+  /// empty selection after the text and calls the text-changed hook.
+  void applyStep(int32_t start, int32_t length, std::u16string_view text, bool undoing);
+  void reportChange(const TextChange& change) const {
+    if (changeHook_) changeHook_(change);
+  }
   /// Sets the selection (clamped) and resets the typing colour.
   void setSelection(int32_t start, int32_t length);
   /// Records a change of text or colour: invalid, and painted now if asked.
@@ -132,6 +164,8 @@ class RichTextBox {
   int paintCount_ = 0;
   PaintHook paintHook_;
   InvalidateHook invalidateHook_;
+  ChangeHook changeHook_;
+  UndoHistory history_;
 };
 
 }  // namespace Forms
