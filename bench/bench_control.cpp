@@ -56,38 +56,42 @@ void BM_Keystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_Keystroke)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20);
 
-/// What the control's scanning costs alone: a fresh record and list per line
-/// (with the control's first reservation), over the same lines.
+/// Seconds the control's scanning takes alone: a fresh record and list per
+/// line (with the control's first reservation), over the same lines.
 double secondsOfSyntaxAlone(const std::vector<std::u16string>& lines) {
-  double best = 1e30;
-  for (int round = 0; round < 3; ++round) {
-    const auto begin = std::chrono::steady_clock::now();
-    for (const auto& line : lines) {
-      Lex::LexAnalyser record;
-      std::vector<Lex::ints> spans;
-      spans.reserve(line.size() / 4 + 4);
-      record.Syntax(line.c_str(), spans);
-      benchmark::DoNotOptimize(spans.data());
-    }
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+  const auto begin = std::chrono::steady_clock::now();
+  for (const auto& line : lines) {
+    Lex::LexAnalyser record;
+    std::vector<Lex::ints> spans;
+    spans.reserve(line.size() / 4 + 4);
+    record.Syntax(line.c_str(), spans);
+    benchmark::DoNotOptimize(spans.data());
   }
-  return best;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// Each iteration times ProcessAllLines and then, untimed by the framework, the
+// scan alone over the same lines, so the ratio compares runs made side by side
+// under the same load.
 void BM_ProcessAllLines(benchmark::State& state) {
   const std::u16string text = Bench::widen(Bench::generateSource(static_cast<std::size_t>(state.range(0))));
   Ondrel::Lumivex control;
   control.Text(text);
-  const double syntaxSeconds = secondsOfSyntaxAlone(control.Lines());
+  const std::vector<std::u16string> lines = control.Lines();
   double seconds = 0;
+  double syntaxSeconds = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     control.ProcessAllLines();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    state.PauseTiming();
+    syntaxSeconds += secondsOfSyntaxAlone(lines);
+    state.ResumeTiming();
   }
+  const auto chars = static_cast<double>(text.size()) * static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-  state.counters["syntax_alone_chars_per_s"] = static_cast<double>(text.size()) / syntaxSeconds;
-  state.counters["ratio_to_syntax_alone"] = seconds / static_cast<double>(state.iterations()) / syntaxSeconds;
+  state.counters["syntax_alone_chars_per_s"] = chars / syntaxSeconds;
+  state.counters["ratio_to_syntax_alone"] = seconds / syntaxSeconds;
   state.counters["bytes_per_char_beyond_utf16"] = bytesPerCharBeyondText(control);
 }
 BENCHMARK(BM_ProcessAllLines)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);

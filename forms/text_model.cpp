@@ -26,10 +26,15 @@ void TextModel::checkLength(std::size_t total) {
   }
 }
 
+// Built straight from the one or two pieces, without zero-filling first: the
+// whole-text walk of Lines() makes one of these per line.
 std::u16string TextModel::Substr(int32_t pos, int32_t n) const {
   checkRange(pos, n, Length());
-  std::u16string out(static_cast<std::size_t>(n), u'\0');
-  chars_.Copy(pos, out);
+  const auto [first, second] = chars_.Segments(pos, n);
+  std::u16string out;
+  out.reserve(static_cast<std::size_t>(n));
+  out.append(first.begin(), first.end());
+  out.append(second.begin(), second.end());
   return out;
 }
 

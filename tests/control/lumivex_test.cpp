@@ -52,8 +52,6 @@ class Probe : public Lumivex {
   bool failPaints = false;     ///< the surface throws on every paint message
   std::function<void()> whilePainting;  ///< run on each paint message inside the hook
 
-  using Lumivex::SendMessage;
-
  protected:
   void OnTextChanged(const EventArgs& e) override {
     const int basePaints = PaintCount();
