@@ -2,61 +2,20 @@
 // standard error for each way of calling it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/tools/tool_test.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using ToolTesting::Outcome;
+using ToolTesting::readFile;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-class Lexlist : public testing::Test {
+class Lexlist : public ToolTesting::ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lumivex-lexlist-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string at(const std::string& name) const { return (dir_ / name).string(); }
-
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(at(name), std::ios::binary) << bytes;
-  }
-
-  /// Runs lexlist through the shell with args as written (quote them yourself).
-  Outcome lexlist(const std::string& args) const {
-    const std::string command = std::string("'") + LEXLIST_PATH + "' " + args + " >'" +
-                                at("stdout") + "' 2>'" + at("stderr") + "'";
-    const int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(at("stdout")),
-               readFile(at("stderr"))};
-  }
-
-  std::string q(const std::string& name) const { return "'" + at(name) + "'"; }
-
-  fs::path dir_;
+  Lexlist() : ToolTest(LEXLIST_PATH) {}
+  Outcome lexlist(const std::string& args) const { return run(args); }
 };
 
 TEST_F(Lexlist, WritesTheListing) {

@@ -3,25 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/tools/tool_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
-}
+using ToolTesting::Outcome;
+using ToolTesting::readFile;
 
 /// The text with every escape sequence ESC [ ... final-letter removed.
 std::string withoutEscapes(const std::string& s) {
@@ -37,43 +31,14 @@ std::string withoutEscapes(const std::string& s) {
   return out;
 }
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 constexpr const char* kBlue = "\x1b[38;2;0;0;255m";
 constexpr const char* kRed = "\x1b[38;2;255;0;0m";
 constexpr const char* kDarkCyan = "\x1b[38;2;0;139;139m";
 constexpr const char* kBlack = "\x1b[38;2;0;0;0m";
 
-class Highlight : public testing::Test {
+class Highlight : public ToolTesting::ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lumivex-highlight-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string at(const std::string& name) const { return (dir_ / name).string(); }
-  std::string q(const std::string& name) const { return "'" + at(name) + "'"; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(at(name), std::ios::binary) << bytes;
-  }
-
-  /// Runs the tool through the shell with args as written (quote them yourself).
-  Outcome run(const std::string& args) const {
-    const std::string command = std::string("'") + LUMIVEX_HIGHLIGHT_PATH + "' " + args + " >'" + at("stdout") +
-                                "' 2>'" + at("stderr") + "'";
-    const int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(at("stdout")), readFile(at("stderr"))};
-  }
-
-  fs::path dir_;
+  Highlight() : ToolTest(LUMIVEX_HIGHLIGHT_PATH) {}
 };
 
 const std::string kDemo = LUMIVEX_SOURCE_DIR "/examples/demo.lum";
