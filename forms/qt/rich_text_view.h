@@ -1,0 +1,195 @@
+// RichTextView: a Qt widget that shows a rich-text box and edits it as a user's keys and mouse do.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QRegion>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "forms/rich_text_box.h"
+#include "forms/text_change.h"
+#include "forms/text_model.h"
+
+class QPainter;
+
+namespace Forms {
+
+/// What a user's action did to the text, as RichTextView::edited reports it.
+enum class EditKind { Typing, Deletion, Paste, Cut, Undo, Redo, InputMethod };
+
+/// Shows the model of a RichTextBox in a monospace grid: one cell per
+/// character (a surrogate pair is one character, a tab reaches the next tab
+/// stop), each in the colour the model holds, with the caret, the selection and
+/// scroll bars; only the visible lines are drawn. The model is the one source
+/// of truth: nothing of the text is copied beyond the line being drawn.
+///
+/// Painting goes through the box as a window system's would: a Qt paint event
+/// becomes a paint message sent through the box's WndProc. When the box
+/// paints it, its paint hook draws through this view's painter; when the box
+/// holds it back, nothing is drawn and the view sends another one a little
+/// later, until the box paints. The box's change reports tell the view which
+/// lines to repaint.
+///
+/// Every change of the text goes through the box's SelectedText, Undo or Redo,
+/// so the box's text-changed hook runs as for any edit. Caret and selection are
+/// the view's own (anchor and moving end); they are written into the box
+/// before each edit and read back after it, so a recolouring, which moves the
+/// box's selection, moves neither them nor the scroll position.
+///
+/// The view attaches its hooks to the box for its lifetime; one view per box.
+class RichTextView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit RichTextView(RichTextBox& box, QWidget* parent = nullptr);
+  ~RichTextView() override;
+  RichTextView(const RichTextView&) = delete;
+  RichTextView& operator=(const RichTextView&) = delete;
+
+  RichTextBox& Box() const { return box_; }
+
+  /// The moving end of the selection, where the caret stands.
+  int32_t Caret() const { return caret_; }
+  /// The fixed end of the selection; equal to Caret() when nothing is selected.
+  int32_t Anchor() const { return anchor_; }
+  /// Selects from anchor to caret (clamped, never inside a surrogate pair) and
+  /// scrolls the caret into view.
+  void SetSelection(int32_t anchor, int32_t caret);
+  /// The caret's line and column, both counted from 0 (the column in
+  /// characters, a tab counting as one).
+  int32_t CaretLine() const;
+  int32_t CaretColumn() const;
+
+  int32_t FirstVisibleLine() const;
+  /// The cell of the character at pos, in viewport coordinates; at the end of
+  /// a line, the cell just after its last character.
+  QRect CharacterRect(int32_t pos) const;
+  /// The caret position nearest to a point of the viewport.
+  int32_t PositionAt(QPoint point) const;
+  /// The text an input method is composing: shown at the caret, not yet part
+  /// of the text.
+  const QString& Preedit() const { return preedit_; }
+
+  qreal CellWidth() const { return cellWidth_; }
+  int LineHeight() const { return lineHeight_; }
+  /// The top left of the first visible line's first cell, in viewport coordinates.
+  QPoint GridOrigin() const;
+
+  QSize sizeHint() const override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ signals:
+  /// After a user's action changed the text; severalLines when the change
+  /// removed or inserted a line break.
+  void edited(Forms::EditKind kind, bool severalLines);
+  /// After the caret moved (line and column from 0).
+  void caretMoved(int line, int column);
+  /// After a paint that the box performed.
+  void painted();
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  class OwnEdit;
+
+  // --- the box's hooks ---
+  void onPaintMessage();
+  void onChange(const TextChange& change);
+  void onInvalidate();
+  /// Turns the changes reported since the last call into repaints of their lines.
+  void flushChanges();
+
+  // --- drawing ---
+  void render(QPainter& painter, const QRect& clip);
+  void renderLine(QPainter& painter, int32_t line, int y);
+  void updateMetrics();
+  void updateScrollBars();
+  /// Repaints the lines [first, last] where they are visible.
+  void updateLines(int32_t first, int32_t last);
+  /// Repaints the lines that hold any of the positions [from, to].
+  void updatePositions(int32_t from, int32_t to);
+  int visibleRows() const;
+  qreal columnX(int32_t column) const;
+  void restartBlink();
+
+  // --- editing ---
+  /// Replaces the selection with text through SelectedText.
+  void replaceSelection(std::u16string_view text, EditKind kind);
+  void deleteCharacter(bool forward);
+  void undo(bool redoing);
+  void copy() const;
+  void paste();
+  void cut();
+  /// Reads the caret back from the box after an edit and reports it.
+  void afterEdit(EditKind kind);
+  /// Writes the view's selection into the box if the box's differs.
+  void writeSelection();
+
+  // --- caret ---
+  /// Moves the caret to pos; extends the selection or collapses it there.
+  void moveCaret(int32_t pos, bool extend);
+  /// The caret position one line up or down (by lines), keeping the column.
+  int32_t lineMove(int32_t lines);
+  void ensureCaretVisible();
+  bool handlesKey(const QKeyEvent& event) const;
+
+  RichTextBox& box_;
+  const TextModel& model_;
+
+  int32_t anchor_ = 0;
+  int32_t caret_ = 0;
+  int32_t preferredColumn_ = -1;  ///< column kept by up and down moves; -1 when none
+  bool dragging_ = false;
+  bool caretShown_ = true;
+  QBasicTimer blink_;
+  QString preedit_;
+  int preeditCursor_ = 0;
+
+  qreal cellWidth_ = 8;
+  int lineHeight_ = 16;
+  qreal ascent_ = 12;
+  int32_t widestColumns_ = 0;  ///< widest line seen so far, for the horizontal scroll range
+
+  // Painting: the painter of the paint event in progress, for the paint hook.
+  QPainter* painter_ = nullptr;
+  QRect paintClip_;
+  bool paintedNow_ = false;
+  QRegion heldBack_;  ///< area of the paint events the box held back
+  QBasicTimer retry_;
+
+  // Changes reported since the last flush, as a range of positions of the current text.
+  bool changeSeen_ = false;  ///< a change report came before the invalidation
+  bool fullRepaint_ = false;
+  bool toBottom_ = false;  ///< lines moved: everything below the range changed too
+  bool linesMoved_ = false;
+  bool flushPosted_ = false;
+  int32_t dirtyFrom_ = INT32_MAX;
+  int32_t dirtyTo_ = -1;
+
+  bool ownEdit_ = false;  ///< the change in progress is this view's edit
+  int32_t editBreaks_ = 0;  ///< line breaks removed or inserted by that edit
+
+  std::vector<char16_t> lineChars_;
+  std::vector<TextModel::ColorIndex> lineColors_;
+};
+
+}  // namespace Forms

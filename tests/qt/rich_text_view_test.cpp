@@ -1,0 +1,377 @@
+// The Qt view of the highlighting control: keys, mouse, clipboard, input
+// methods and undo become edits of the control; paints go through its WndProc.
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+
+#include "control/lumivex.h"
+#include "forms/qt/rich_text_view.h"
+
+namespace {
+
+using Forms::Color;
+using Forms::EditKind;
+using Forms::RichTextView;
+
+/// One letter per character: K Black, B Blue, R Red, C DarkCyan, ? other; a
+/// line feed shows as "|" whatever its (unseen) colour.
+QString colours(const Forms::RichTextBox& box) {
+  QString out;
+  for (int32_t i = 0; i < box.TextLength(); ++i) {
+    const Color c = box.Model().ColorAt(i);
+    out += box.Model().CharAt(i) == u'\n' ? '|'
+           : c == Color::Black            ? 'K'
+           : c == Color::Blue             ? 'B'
+           : c == Color::Red              ? 'R'
+           : c == Color::DarkCyan         ? 'C'
+                                          : '?';
+  }
+  return out;
+}
+
+/// The colours of text coloured whole by a fresh control: what typing the
+/// same text line by line must end in.
+QString colouredWhole(const Forms::RichTextBox& like) {
+  Ondrel::Lumivex fresh;
+  fresh.Text(std::u16string_view(like.Text().str()));
+  fresh.ProcessAllLines();
+  return colours(fresh);
+}
+
+QString text(const Forms::RichTextBox& box) {
+  const std::u16string s = box.Text().str();
+  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+/// A control that counts its text-changed hook.
+class Counting : public Ondrel::Lumivex {
+ public:
+  int changes = 0;
+
+ protected:
+  void OnTextChanged(const Forms::EventArgs& e) override {
+    ++changes;
+    Lumivex::OnTextChanged(e);
+  }
+};
+
+/// A rich-text box whose WndProc holds paint messages back while `hold` is set.
+class Holding : public Forms::RichTextBox {
+ public:
+  bool hold = false;
+
+ protected:
+  void WndProc(Forms::Message& m) override {
+    if (m.Msg == Forms::WM_PAINT && hold) {
+      m.Result = 0;
+      return;
+    }
+    RichTextBox::WndProc(m);
+  }
+};
+
+/// A control with a text, coloured whole, in a shown view.
+struct Shown {
+  Counting box;
+  RichTextView view{box};
+
+  explicit Shown(std::u16string_view initial = u"") {
+    box.Text(initial);
+    box.ProcessAllLines();
+    box.changes = 0;
+    view.resize(640, 320);
+    view.show();
+    view.setFocus();
+  }
+};
+
+/// The colour of the most strongly inked pixel of rect (a glyph's stem).
+QColor inkIn(const QImage& image, const QRect& rect) {
+  QColor best = Qt::white;
+  int bestInk = -1;
+  const QRect area = rect.adjusted(1, 1, -1, -1).intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const int ink = 765 - c.red() - c.green() - c.blue();
+      if (ink > bestInk) {
+        bestInk = ink;
+        best = c;
+      }
+    }
+  }
+  return best;
+}
+
+bool near(const QColor& seen, Color expected) {
+  constexpr int kTolerance = 48;
+  return std::abs(seen.red() - expected.R()) <= kTolerance && std::abs(seen.green() - expected.G()) <= kTolerance &&
+         std::abs(seen.blue() - expected.B()) <= kTolerance;
+}
+
+}  // namespace
+
+class RichTextViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // A caret that blinks would make what a grab shows depend on timing.
+    QApplication::setCursorFlashTime(0);
+  }
+
+  void typingALineColoursItAfterEveryKey() {
+    Shown s;
+    const QString line = QStringLiteral("if ( count >= 10 ) write count ;");
+    for (QChar c : line) {
+      QTest::keyClicks(&s.view, QString(c));
+      QCOMPARE(colours(s.box), colouredWhole(s.box));
+    }
+    QCOMPARE(text(s.box), line);
+    QCOMPARE(colours(s.box), QStringLiteral("BBKRKKKKKKKRRKCCKRKBBBBBKKKKKKKR"));
+    QCOMPARE(s.box.changes, line.size());  // every key through the text-changed hook, once
+    QCOMPARE(s.view.Caret(), line.size());
+  }
+
+  void enterSplitsALineAndOnlyTheNewLineIsRecoloured() {
+    Shown s(u"whilex = 1;");
+    s.view.SetSelection(5, 5);
+    QTest::keyClick(&s.view, Qt::Key_Return);
+    QCOMPARE(text(s.box), QStringLiteral("while\nx = 1;"));
+    // "while" became a keyword, but only the caret's line, the new one, is recoloured.
+    QCOMPARE(colours(s.box), QStringLiteral("KKKKK|KKRKCR"));
+    QCOMPARE(s.view.CaretLine(), 1);
+    QCOMPARE(s.view.CaretColumn(), 0);
+  }
+
+  void backspaceJoinsLinesAndDeletesWholeCharacters() {
+    Shown s(u"if (a)\nwrite b;");
+    s.view.SetSelection(7, 7);
+    QTest::keyClick(&s.view, Qt::Key_Backspace);
+    QCOMPARE(text(s.box), QStringLiteral("if (a)write b;"));
+    QCOMPARE(colours(s.box), QStringLiteral("BBKRKRBBBBBKKR"));
+    QCOMPARE(s.view.Caret(), 6);
+
+    // A surrogate pair is one character for the caret and for deletion.
+    s.box.Text(u"x\U0001F600y\U0001F600");
+    s.view.SetSelection(0, 0);
+    QTest::keyClick(&s.view, Qt::Key_Right);
+    QTest::keyClick(&s.view, Qt::Key_Right);
+    QCOMPARE(s.view.Caret(), 3);
+    QTest::keyClick(&s.view, Qt::Key_Left);
+    QCOMPARE(s.view.Caret(), 1);
+    QTest::keyClick(&s.view, Qt::Key_Delete);
+    QCOMPARE(text(s.box), QStringLiteral("xy\U0001F600"));
+    QTest::keyClick(&s.view, Qt::Key_End);
+    QTest::keyClick(&s.view, Qt::Key_Backspace);
+    QCOMPARE(text(s.box), QStringLiteral("xy"));
+    QTest::keyClick(&s.view, Qt::Key_Home);
+    QTest::keyClick(&s.view, Qt::Key_Backspace);  // nothing before the start
+    QCOMPARE(text(s.box), QStringLiteral("xy"));
+  }
+
+  void shiftArrowsSelectAndTypingReplacesTheSelection() {
+    Shown s(u"if (a) write b;\nx = 1;");
+    s.view.SetSelection(7, 7);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&s.view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(s.view.Anchor(), 7);
+    QCOMPARE(s.view.Caret(), 12);
+    QCOMPARE(s.box.SelectedText(), u"write");
+    QTest::keyClicks(&s.view, QStringLiteral("read"));
+    QCOMPARE(text(s.box), QStringLiteral("if (a) read b;\nx = 1;"));
+    QCOMPARE(colours(s.box), colouredWhole(s.box));
+
+    // Shift+Down reaches the same column of the next line; Shift+Up comes back.
+    s.view.SetSelection(3, 3);
+    QTest::keyClick(&s.view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(s.view.Caret(), 18);
+    QTest::keyClick(&s.view, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(s.view.Caret(), 3);
+    QTest::keyClick(&s.view, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(s.box.SelectedText(), u"(a) read b;");
+    QTest::keyClick(&s.view, Qt::Key_Left);  // collapses to the selection's start
+    QCOMPARE(s.view.Caret(), 3);
+    QCOMPARE(s.view.Anchor(), 3);
+  }
+
+  void pastingSeveralLinesIsOneStepAndReportedAsSuch() {
+    Shown s(u"int x;\n");
+    QSignalSpy edits(&s.view, &RichTextView::edited);
+    s.view.SetSelection(7, 7);
+    QGuiApplication::clipboard()->setText(QStringLiteral("while (x) do\r\n{ x = 1; }"));
+    QTest::keyClick(&s.view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(s.box), QStringLiteral("int x;\nwhile (x) do\n{ x = 1; }"));
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits[0][0].value<EditKind>(), EditKind::Paste);
+    QCOMPARE(edits[0][1].toBool(), true);
+    // The control recolours only the caret's line; the host recolours the rest.
+    QCOMPARE(colours(s.box), QStringLiteral("BBBKKR|KKKKKKKKKKKK|RKKKRKCRKR"));
+    s.box.ProcessAllLines();
+    QCOMPARE(colours(s.box), colouredWhole(s.box));
+
+    QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(s.box), QStringLiteral("int x;\n"));
+    QTest::keyClick(&s.view, Qt::Key_X, Qt::ControlModifier);  // nothing selected: nothing cut
+    s.view.SetSelection(0, 3);
+    QTest::keyClick(&s.view, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("int"));
+    QCOMPARE(text(s.box), QStringLiteral(" x;\n"));
+  }
+
+  void undoAndRedoGoThroughTheTextChangedHook() {
+    Shown s;
+    QTest::keyClicks(&s.view, QStringLiteral("while x"));
+    const int typed = s.box.changes;
+    QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(s.box), QStringLiteral("while "));
+    QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(s.box), QStringLiteral("while"));
+    QCOMPARE(colours(s.box), QStringLiteral("BBBBB"));
+    QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(s.box), QString());
+    QVERIFY(!s.box.CanUndo());  // the colouring of every key left no step behind
+    QCOMPARE(s.box.changes, typed + 3);
+
+    QTest::keyClick(&s.view, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(text(s.box), QStringLiteral("while"));
+    QCOMPARE(colours(s.box), QStringLiteral("BBBBB"));
+    QCOMPARE(s.view.Caret(), 5);
+    QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(text(s.box), QStringLiteral("while x"));
+    QCOMPARE(colours(s.box), QStringLiteral("BBBBBKK"));
+    QVERIFY(!s.box.CanRedo());
+  }
+
+  void aGrabShowsTheColoursOfTheModel() {
+    Shown s;
+    QTest::keyClicks(&s.view, QStringLiteral("if (count >= 10) write count;"));
+    s.view.clearFocus();  // no caret over the characters
+    const QImage image = s.view.viewport()->grab().toImage();
+    const struct {
+      int32_t pos;
+      Color colour;
+    } cells[] = {
+        {0, Color::Blue}, {1, Color::Blue}, {3, Color::Red}, {4, Color::Black}, {10, Color::Red},
+        {13, Color::DarkCyan}, {14, Color::DarkCyan}, {15, Color::Red}, {17, Color::Blue}, {28, Color::Red},
+    };
+    for (const auto& cell : cells) {
+      const QColor ink = inkIn(image, s.view.CharacterRect(cell.pos));
+      QVERIFY2(near(ink, cell.colour), qPrintable(QStringLiteral("character %1 painted %2, expected #%3")
+                                                      .arg(cell.pos)
+                                                      .arg(ink.name())
+                                                      .arg(cell.colour.ToArgb() & 0xFFFFFF, 6, 16, QChar('0'))));
+    }
+    QCOMPARE(inkIn(image, s.view.CharacterRect(2)), QColor(Qt::white));  // a blank
+  }
+
+  void aHeldBackPaintDrawsNothingAndComesAgain() {
+    Holding box;
+    RichTextView view(box);
+    box.Text(u"abc");
+    view.resize(320, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!box.IsInvalid());
+    QSignalSpy paints(&view, &RichTextView::painted);
+
+    box.hold = true;
+    box.Select(0, 3);
+    box.SelectionColor(Color::Red);
+    const int before = box.PaintCount();
+    view.viewport()->repaint();
+    QTest::qWait(50);
+    QCOMPARE(box.PaintCount(), before);  // every paint event so far was held back
+    QCOMPARE(paints.size(), 0);
+    QVERIFY(box.IsInvalid());
+
+    box.hold = false;  // the view asks again by itself
+    QTRY_VERIFY(box.PaintCount() > before);
+    QVERIFY(!box.IsInvalid());
+    QVERIFY(paints.size() > 0);
+    view.clearFocus();
+    const QImage image = view.viewport()->grab().toImage();
+    QVERIFY(near(inkIn(image, view.CharacterRect(1)), Color::Red));
+  }
+
+  void recolouringKeepsCaretSelectionAndScrollPosition() {
+    std::u16string many;
+    for (int i = 0; i < 200; ++i) many += u"if (x) write x;\n";
+    Shown s(many);
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    const int32_t line = 120 * 16;
+    s.view.SetSelection(line + 7, line + 12);
+    const int32_t first = s.view.FirstVisibleLine();
+    QVERIFY(first > 0 && first <= 120);
+
+    s.box.ProcessAllLines();  // moves the box's selection, not the view's
+    QCoreApplication::processEvents();
+    QCOMPARE(s.view.Anchor(), line + 7);
+    QCOMPARE(s.view.Caret(), line + 12);
+    QCOMPARE(s.view.FirstVisibleLine(), first);
+    QTest::keyClicks(&s.view, QStringLiteral("read"));  // still types over the selection
+    QCOMPARE(s.box.Model().Substr(line, 15), u"if (x) read x;\n");
+
+    QTest::keyClick(&s.view, Qt::Key_End, Qt::ControlModifier);  // the caret's move scrolls
+    QCOMPARE(s.view.CaretLine(), 200);
+    QVERIFY(s.view.FirstVisibleLine() > first);
+    QCOMPARE(s.view.verticalScrollBar()->value(), s.view.verticalScrollBar()->maximum());
+  }
+
+  void anOpenCompositionIsNotRecoloured() {
+    Shown s(u"x = ");
+    s.view.SetSelection(4, 4);
+    QSignalSpy edits(&s.view, &RichTextView::edited);
+    QInputMethodEvent compose(QStringLiteral("whi"), {});
+    QApplication::sendEvent(&s.view, &compose);
+    QCOMPARE(s.view.Preedit(), QStringLiteral("whi"));
+    QCOMPARE(text(s.box), QStringLiteral("x = "));
+    QCOMPARE(s.box.changes, 0);
+    QCOMPARE(edits.size(), 0);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("while"));
+    QApplication::sendEvent(&s.view, &commit);
+    QCOMPARE(s.view.Preedit(), QString());
+    QCOMPARE(text(s.box), QStringLiteral("x = while"));
+    QCOMPARE(colours(s.box), QStringLiteral("KKRKBBBBB"));
+    QCOMPARE(s.box.changes, 1);
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits[0][0].value<EditKind>(), EditKind::InputMethod);
+  }
+
+  void mouseClickDragAndDoubleClickSelect() {
+    Shown s(u"if (count >= 10) write count;");
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    const auto leftOf = [&](int32_t pos) {
+      const QRect r = s.view.CharacterRect(pos);
+      return QPoint(r.left() + 1, r.center().y());
+    };
+    QWidget* surface = s.view.viewport();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, leftOf(4));
+    QCOMPARE(s.view.Caret(), 4);
+    QCOMPARE(s.view.Anchor(), 4);
+
+    QTest::mousePress(surface, Qt::LeftButton, {}, leftOf(4));
+    QMouseEvent drag(QEvent::MouseMove, leftOf(9), surface->mapToGlobal(leftOf(9)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(surface, &drag);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, leftOf(9));
+    QCOMPARE(s.box.SelectedText(), u"count");
+
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, s.view.CharacterRect(19).center());
+    QCOMPARE(s.view.Anchor(), 17);
+    QCOMPARE(s.view.Caret(), 22);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::ShiftModifier, leftOf(28));
+    QCOMPARE(s.box.SelectedText(), u"write count");
+  }
+};
+
+QTEST_MAIN(RichTextViewTest)
+#include "rich_text_view_test.moc"
