@@ -12,12 +12,15 @@
 
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
+#include "ink.h"
 
 namespace {
 
 using Forms::Color;
 using Forms::EditKind;
 using Forms::RichTextView;
+using Ink::inkIn;
+using Ink::near;
 
 /// One letter per character: K Black, B Blue, R Red, C DarkCyan, ? other; a
 /// line feed shows as "|" whatever its (unseen) colour.
@@ -90,30 +93,6 @@ struct Shown {
     view.setFocus();
   }
 };
-
-/// The colour of the most strongly inked pixel of rect (a glyph's stem).
-QColor inkIn(const QImage& image, const QRect& rect) {
-  QColor best = Qt::white;
-  int bestInk = -1;
-  const QRect area = rect.adjusted(1, 1, -1, -1).intersected(image.rect());
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      const int ink = 765 - c.red() - c.green() - c.blue();
-      if (ink > bestInk) {
-        bestInk = ink;
-        best = c;
-      }
-    }
-  }
-  return best;
-}
-
-bool near(const QColor& seen, Color expected) {
-  constexpr int kTolerance = 48;
-  return std::abs(seen.red() - expected.R()) <= kTolerance && std::abs(seen.green() - expected.G()) <= kTolerance &&
-         std::abs(seen.blue() - expected.B()) <= kTolerance;
-}
 
 }  // namespace
 

@@ -1,0 +1,218 @@
+// lumivex-editor: its files (read, written back byte for byte, never lost), its
+// colour options, its window as a host of the control, and its command line.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+#include "color_option.h"
+#include "control/syntax_settings.h"
+#include "editor_window.h"
+#include "source_file.h"
+
+namespace {
+
+using Editor::FileFormat;
+using Forms::Color;
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+/// True when every character of box that lies in a span has the colour a
+/// fresh control gives the same text coloured whole.
+bool colouredWhole(const Forms::RichTextBox& box) {
+  Ondrel::Lumivex fresh;
+  fresh.Text(std::u16string_view(box.Text().str()));
+  fresh.ProcessAllLines();
+  for (int32_t i = 0; i < box.TextLength(); ++i) {
+    if (box.Model().CharAt(i) != u'\n' && box.Model().ColorAt(i) != fresh.Model().ColorAt(i)) return false;
+  }
+  return true;
+}
+
+QString statusText(QMainWindow& window) {
+  for (QLabel* label : window.statusBar()->findChildren<QLabel*>()) {
+    if (label->text().startsWith(QStringLiteral("Line"))) return label->text();
+  }
+  return {};
+}
+
+}  // namespace
+
+class EditorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void savingGivesBackTheBytesThatWereRead() {
+    const struct {
+      const char* name;
+      QByteArray bytes;
+      std::u16string text;
+      bool crlf;
+    } cases[] = {
+        {"plain line feeds", "int a;\nwrite(a);\n", u"int a;\nwrite(a);\n", false},
+        {"all CR LF", "int a;\r\nwrite(a);", u"int a;\nwrite(a);", true},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBFx = 1;\r\n", u"x = 1;\n", true},
+        {"mixed line ends keep their CR", "a\r\nb\nc\r", u"a\r\nb\nc\r", false},
+        {"non-ASCII", "write(\"\xC3\xA9\xF0\x9F\x98\x80\");", u"write(\"\u00e9\U0001F600\");", false},
+        {"empty", "", u"", false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+      const QString path = dir.filePath(QStringLiteral("source.lum"));
+      writeAll(path, c.bytes);
+      const Editor::LoadedSource loaded = Editor::LoadSource(path.toStdString());
+      QVERIFY2(loaded.ok, c.name);
+      QVERIFY2(loaded.text == c.text, c.name);
+      QCOMPARE(loaded.format.crlf, c.crlf);
+      QFile::remove(path);
+      QCOMPARE(Editor::SaveSource(path.toStdString(), loaded.text, loaded.format), std::string());
+      QCOMPARE(readAll(path), c.bytes);
+    }
+  }
+
+  void whatIsNoSourceTextIsRefusedWithItsReason() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.lum"));
+    writeAll(bad, "ab\xC3(");
+    const struct {
+      QString path;
+      QString error;
+    } cases[] = {
+        {bad, bad + QStringLiteral(" is not valid UTF-8 at byte offset 2")},
+        {dir.path(), QStringLiteral("cannot open ") + dir.path() + QStringLiteral(": it is a directory")},
+        {QStringLiteral("/dev/null"), QStringLiteral("cannot open /dev/null: not a regular file")},
+    };
+    for (const auto& c : cases) {
+      const Editor::LoadedSource loaded = Editor::LoadSource(c.path.toStdString());
+      QVERIFY(!loaded.ok);
+      QCOMPARE(QString::fromStdString(loaded.error), c.error);
+    }
+    const Editor::LoadedSource fresh = Editor::LoadSource(dir.filePath(QStringLiteral("new.lum")).toStdString());
+    QVERIFY(fresh.ok && fresh.isNew && fresh.text.empty());
+  }
+
+  void aFailedSaveLeavesTheFileAsItWas() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.lum"));
+    writeAll(path, "int a;\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    // UTF-8 cannot hold half a surrogate pair: nothing is written.
+    const std::u16string unpaired = u"x = \xD800;";
+    QVERIFY(!Editor::SaveSource(path.toStdString(), unpaired, {}).empty());
+    QCOMPARE(readAll(path), QByteArray("int a;\n"));
+    QVERIFY(!Editor::SaveSource(dir.path().toStdString(), u"x", {}).empty());  // a directory stays one
+    QVERIFY(QFileInfo(dir.path()).isDir());
+    QVERIFY(!Editor::SaveSource(dir.filePath(QStringLiteral("no/such/dir.lum")).toStdString(), u"x", {}).empty());
+
+    QCOMPARE(Editor::SaveSource(path.toStdString(), u"int b;\n", {}), std::string());
+    QCOMPARE(readAll(path), QByteArray("int b;\n"));
+    namespace fs = std::filesystem;
+    QCOMPARE(fs::status(path.toStdString()).permissions(),
+             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.lum")});
+  }
+
+  void colourOptionsAreHashAndSixHexDigits() {
+    QCOMPARE(Editor::ParseColor("#0000ff"), std::optional<Color>(Color::Blue));
+    QCOMPARE(Editor::ParseColor("#8B0000"), std::optional<Color>(Color::DarkRed));
+    for (const char* bad : {"", "#", "0000ff", "#0000f", "#0000fff", "#00g0ff", "blue", "#-00000"}) {
+      QVERIFY2(!Editor::ParseColor(bad), bad);
+    }
+  }
+
+  void theWindowRecoloursWholeWhereTheControlDoesNot() {
+    Editor::EditorWindow window;
+    window.Open("", u"int x;\nx = 1;\n", {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Forms::RichTextView& view = window.View();
+    QVERIFY(colouredWhole(window.Control()));
+    QCOMPARE(statusText(window), QStringLiteral("Line 1, Column 1"));
+
+    view.SetSelection(14, 14);
+    QGuiApplication::clipboard()->setText(QStringLiteral("while (x) do\n{ x = x - 1; }\n"));
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(colouredWhole(window.Control()));  // not only the caret's line
+    QCOMPARE(statusText(window), QStringLiteral("Line 5, Column 1"));
+    QVERIFY(window.isWindowModified());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.Control().Text() == u"int x;\nx = 1;\n");
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(colouredWhole(window.Control()));
+
+    // Colours stored after the control exists take effect at "Recolour all".
+    const Color violet = Color::FromRgb(0x80, 0x00, 0x80);
+    Ondrel::SyntaxSettings::m_colorKeywords = violet;
+    QCOMPARE(window.Control().Model().ColorAt(0), Color::Blue);
+    QAction* recolour = nullptr;
+    for (QAction* a : window.findChildren<QAction*>()) {
+      if (a->text() == QStringLiteral("Recolour all")) recolour = a;
+    }
+    QVERIFY(recolour != nullptr);
+    recolour->trigger();
+    QCOMPARE(window.Control().Model().ColorAt(0), violet);
+    Ondrel::SyntaxSettings::m_colorKeywords = Color::Blue;
+  }
+
+  void ctrlSSavesTheFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("edit.lum"));
+    writeAll(path, "int a;\r\n");
+    const Editor::LoadedSource loaded = Editor::LoadSource(path.toStdString());
+    Editor::EditorWindow window;
+    window.Open(path.toStdString(), loaded.text, loaded.format);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.View().SetSelection(6, 6);
+    QTest::keyClicks(&window.View(), QStringLiteral(" a = 2;"));
+    QTest::keyClick(&window.View(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(path), QByteArray("int a; a = 2;\r\n"));
+    QVERIFY(!window.isWindowModified());
+  }
+
+  void theCommandLineRefusesBadInputClearly() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.lum"));
+    writeAll(bad, "int\xFF;");
+    const struct {
+      QStringList arguments;
+      QString message;
+    } cases[] = {
+        {{bad}, QStringLiteral("lumivex-editor: ") + bad + QStringLiteral(" is not valid UTF-8 at byte offset 3\n")},
+        {{QStringLiteral("--color-keywords"), QStringLiteral("blue"), bad},
+         QStringLiteral("lumivex-editor: invalid colour for --color-keywords: 'blue' (expected #RRGGBB)\n")},
+        {{dir.path()},
+         QStringLiteral("lumivex-editor: cannot open ") + dir.path() + QStringLiteral(": it is a directory\n")},
+    };
+    for (const auto& c : cases) {
+      QProcess editor;
+      editor.start(QStringLiteral(LUMIVEX_EDITOR), c.arguments);
+      QVERIFY(editor.waitForFinished(20000));
+      QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(editor.exitCode(), 1);
+      QCOMPARE(QString::fromUtf8(editor.readAllStandardError()), c.message);
+    }
+  }
+};
+
+QTEST_MAIN(EditorTest)
+#include "editor_test.moc"

@@ -1,0 +1,58 @@
+// EditorWindow: the editor's main window, a highlighting control in the Qt view.
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+#include <string_view>
+
+#include "control/lumivex.h"
+#include "forms/qt/rich_text_view.h"
+#include "source_file.h"
+
+class QLabel;
+
+namespace Editor {
+
+/// One file in one Lumivex control shown by a RichTextView, a status line with
+/// the caret's line and column, and the menu. The control is created with the
+/// window; a host stores its colours after that and before Open, since the
+/// control's construction resets them. As a host may, the window recolours the
+/// whole text after opening it, after a paste, undo or redo that changed
+/// several lines, and on "Recolour all".
+class EditorWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  EditorWindow();
+  ~EditorWindow() override;
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
+
+  /// Shows text as the file at path (empty: an untitled buffer) and colours it whole.
+  void Open(const std::string& path, std::u16string_view text, FileFormat format);
+  Ondrel::Lumivex& Control() { return control_; }
+  Forms::RichTextView& View() { return *view_; }
+
+  /// Saves to the file's path (asking for one for an untitled buffer); on
+  /// failure tells the user, keeps the file as it was and returns false.
+  bool Save();
+  /// Recolours every line.
+  void RecolourAll();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void onEdited(Forms::EditKind kind, bool severalLines);
+  void showPosition(int line, int column);
+  void updateTitle();
+
+  Ondrel::Lumivex control_;
+  Forms::RichTextView* view_;  ///< the central widget; deleted before control_
+  QLabel* position_;
+  std::string path_;
+  FileFormat format_;
+};
+
+}  // namespace Editor

@@ -1,0 +1,93 @@
+// lumivex-editor: edits a source file of the teaching language in the highlighting control.
+#include <CLI/CLI.hpp>
+
+#include <QApplication>
+
+#include <array>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "color_option.h"
+#include "control/syntax_settings.h"
+#include "editor_window.h"
+#include "screenshot.h"
+#include "source_file.h"
+
+namespace {
+
+int fail(const std::string& message) {
+  std::cerr << "lumivex-editor: " << message << "\n";
+  return 1;
+}
+
+/// A colour option and the class-wide field of the settings it sets.
+struct ColorOption {
+  const char* flag;
+  const char* what;
+  Forms::Color* field;
+  std::string value;
+  std::optional<Forms::Color> color;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Edits a source file of the teaching language in the highlighting control.\n"
+               "Ctrl+S saves; View > Recolour all recolours the whole text."};
+  std::string path;
+  std::string screenshot;
+  using Ondrel::SyntaxSettings;
+  std::array<ColorOption, 6> colors{{
+      {"--color-keywords", "keywords", &SyntaxSettings::m_colorKeywords, {}, {}},
+      {"--color-delimiter", "delimiters", &SyntaxSettings::m_colorDelimiter, {}, {}},
+      {"--color-decimal", "numbers and quoted texts", &SyntaxSettings::m_colorDecimal, {}, {}},
+      {"--color-ident", "identifiers", &SyntaxSettings::m_colorIdent, {}, {}},
+      {"--color-comment", "comments (kept in the settings; the control does not colour comments)",
+       &SyntaxSettings::m_colorComment, {}, {}},
+      {"--color-string", "strings (kept in the settings; the control colours quoted texts as numbers)",
+       &SyntaxSettings::m_colorString, {}, {}},
+  }};
+  app.add_option("FILE", path, "source file in UTF-8 (a new file if it does not exist; none: an untitled buffer)");
+  for (ColorOption& option : colors) {
+    app.add_option(option.flag, option.value, std::string("colour of ") + option.what + ", as #RRGGBB");
+  }
+  app.add_option("--screenshot", screenshot,
+                 "after the first paint, save the window as PNG to this file, print where the text grid lies "
+                 "in it, and exit");
+  CLI11_PARSE(app, argc, argv);
+
+  for (ColorOption& option : colors) {
+    if (option.value.empty()) continue;
+    option.color = Editor::ParseColor(option.value);
+    if (!option.color) return fail(std::string("invalid colour for ") + option.flag + ": '" + option.value +
+                                   "' (expected #RRGGBB)");
+  }
+
+  try {
+    Editor::LoadedSource source;
+    source.ok = true;
+    if (!path.empty()) {
+      source = Editor::LoadSource(path);
+      if (!source.ok) return fail(source.error);
+    }
+
+    // Qt's own options are not taken from the command line; the environment
+    // (QT_QPA_PLATFORM and the like) still applies.
+    int qtArgc = 1;
+    std::array<char*, 2> qtArgv{argv[0], nullptr};
+    QApplication qt(qtArgc, qtArgv.data());
+    Editor::EditorWindow window;
+    // The control's construction reset the class-wide colours: store ours now.
+    for (const ColorOption& option : colors) {
+      if (option.color) *option.field = *option.color;
+    }
+    window.Open(path, source.text, source.format);
+    if (!screenshot.empty()) Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot));
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
