@@ -25,6 +25,12 @@ class EditorScreenshotTest : public QObject {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));  // widgets need no GL
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+      // libxkbcommon-x11 strndup()s X replies that are not zero-terminated,
+      // which a strict string check of the interceptor takes for an overrun.
+      environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                         environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_strndup=0"));
+    }
     run.setProcessEnvironment(environment);
     run.start(QStringLiteral(XVFB_RUN), {QStringLiteral("-a"), QStringLiteral("-s"),
                                          QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral(LUMIVEX_EDITOR),

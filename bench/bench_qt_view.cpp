@@ -1,0 +1,323 @@
+// The control in its Qt view against QPlainTextEdit with a QSyntaxHighlighter
+// colouring the same lexemes, under the offscreen platform, on texts of 1,000,
+// 100,000 and 1,000,000 lines: one keystroke from key event to painted frame,
+// the paint of one full viewport, colouring the whole text (ProcessAllLines
+// against rehighlight()), and the peak memory of each, measured in a child
+// process of its own.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include "bench/corpus.h"
+#include "bench/lexeme_highlighter.h"
+#include "control/lumivex.h"
+#include "forms/qt/rich_text_view.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+const int64_t kSizes[] = {1'000, 100'000, 1'000'000};
+
+/// Exactly `lines` lines of generated source, each ending in "\n".
+std::u16string sourceOfLines(int64_t lines) {
+  std::string text;
+  for (unsigned seed = 1; text.size() == 0 || std::count(text.begin(), text.end(), '\n') < lines; ++seed) {
+    text += Bench::generateSource(static_cast<std::size_t>(lines) * 40, seed);
+  }
+  std::size_t end = 0;
+  for (int64_t i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+  text.resize(end);
+  return Bench::widen(text);
+}
+
+QFont monospace() {
+  QFont font(QStringLiteral("monospace"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPointSize(11);
+  return font;
+}
+
+void waitExposed(QWidget& widget) {
+  widget.resize(kWidth, kHeight);
+  widget.show();
+  for (int i = 0; i < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++i) {
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+}
+
+/// Counts the paint events a widget has received.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+/// The control in its view, the whole text coloured.
+struct Ours {
+  Ondrel::Lumivex box;
+  Forms::RichTextView view{box};
+  PaintCounter paints{view.viewport()};
+  int64_t chars;
+
+  explicit Ours(const std::u16string& text) : chars(static_cast<int64_t>(text.size())) {
+    box.Text(text);
+    box.ProcessAllLines();
+    view.setFont(monospace());
+    waitExposed(view);
+  }
+  QWidget* keyTarget() { return &view; }
+  QWidget* surface() { return view.viewport(); }
+  void placeCaret(int32_t line, int32_t column) {
+    const int32_t pos = box.Model().LineStart(line) + column;
+    view.SetSelection(pos, pos);
+  }
+  void colourAll() { box.ProcessAllLines(); }
+};
+
+/// QPlainTextEdit with the highlighter, the whole text highlighted.
+struct Theirs {
+  QPlainTextEdit edit;
+  Bench::LexemeHighlighter* highlighter = nullptr;
+  PaintCounter paints{edit.viewport()};
+  int64_t chars;
+
+  explicit Theirs(const std::u16string& text) : chars(static_cast<int64_t>(text.size())) {
+    edit.setFont(monospace());
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    highlighter = new Bench::LexemeHighlighter(edit.document());
+    highlighter->rehighlight();
+    waitExposed(edit);
+  }
+  QWidget* keyTarget() { return &edit; }
+  QWidget* surface() { return edit.viewport(); }
+  void placeCaret(int32_t line, int32_t column) {
+    QTextCursor cursor(edit.document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    edit.setTextCursor(cursor);
+    edit.ensureCursorVisible();
+  }
+  void colourAll() { highlighter->rehighlight(); }
+};
+
+/// One fixture of each kind for the size being measured; a new size drops the old ones.
+template <typename Side>
+Side& fixture(int64_t lines) {
+  static int64_t size = -1;
+  static std::unique_ptr<Side> side;
+  if (size != lines) {
+    side.reset();
+    side = std::make_unique<Side>(sourceOfLines(lines));
+    size = lines;
+    QCoreApplication::processEvents();
+  }
+  return *side;
+}
+
+/// Processes events until the surface has painted once more.
+void untilPainted(PaintCounter& paints, int before) {
+  while (paints.count == before) QCoreApplication::processEvents();
+}
+
+double median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
+  return samples[samples.size() / 2];
+}
+
+/// Types a character and deletes it again, alternately, in the middle of the
+/// middle line; each key is timed from its event to the end of the frame it
+/// caused.
+template <typename Side>
+void keystrokeToFrame(benchmark::State& state) {
+  const int64_t lines = state.range(0);
+  Side& side = fixture<Side>(lines);
+  side.placeCaret(static_cast<int32_t>(lines / 2), 10);
+  QCoreApplication::processEvents();
+  std::vector<double> samples;
+  bool typeNext = true;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, typeNext ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                    typeNext ? QStringLiteral("x") : QString());
+    QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, press.text());
+    const int before = side.paints.count;
+    const auto start = Clock::now();
+    QApplication::sendEvent(side.keyTarget(), &press);
+    QApplication::sendEvent(side.keyTarget(), &release);
+    untilPainted(side.paints, before);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    samples.push_back(seconds);
+    typeNext = !typeNext;
+  }
+  state.counters["median_us"] = median(samples) * 1e6;
+}
+
+/// Repaints the whole viewport at once.
+template <typename Side>
+void fullViewportPaint(benchmark::State& state) {
+  Side& side = fixture<Side>(state.range(0));
+  side.placeCaret(static_cast<int32_t>(state.range(0) / 2), 0);
+  QCoreApplication::processEvents();
+  for (auto _ : state) side.surface()->repaint();
+}
+
+/// Colours the whole text: ProcessAllLines for ours, rehighlight() for theirs.
+template <typename Side>
+void colourWholeText(benchmark::State& state) {
+  Side& side = fixture<Side>(state.range(0));
+  for (auto _ : state) side.colourAll();
+  state.counters["chars_per_s"] =
+      benchmark::Counter(static_cast<double>(side.chars), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// --- peak memory, in a child process ---
+
+/// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+long long statusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(status, line)) {
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') {
+      return std::atoll(line.c_str() + n + 1) * 1024;
+    }
+  }
+  return -1;
+}
+
+/// Heap bytes in use.
+long long heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+/// The child's work: with the text already in memory (as UTF-16, and for
+/// theirs as a QString too), the peak resident memory is reset, the widget
+/// takes the text, colours it whole and paints once; then the rise of the
+/// peak and of the heap is printed.
+int memoryChild(const char* side, int64_t lines) {
+  int argc = 1;
+  char name[] = "bench_qt_view";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QApplication::setCursorFlashTime(0);
+  const std::u16string text = sourceOfLines(lines);
+  const QString copy = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  malloc_trim(0);
+  { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak from here on
+  const long long rss = statusBytes("VmRSS");
+  const long long heap = heapInUse();
+  std::unique_ptr<Ours> ours;
+  std::unique_ptr<QPlainTextEdit> edit;
+  if (std::strcmp(side, "ours") == 0) {
+    ours = std::make_unique<Ours>(text);
+    ours->view.viewport()->repaint();
+  } else {
+    edit = std::make_unique<QPlainTextEdit>();
+    edit->setFont(monospace());
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setPlainText(copy);
+    auto* highlighter = new Bench::LexemeHighlighter(edit->document());
+    highlighter->rehighlight();
+    waitExposed(*edit);
+    edit->viewport()->repaint();
+  }
+  std::printf("%lld %lld %zu\n", statusBytes("VmHWM") - rss, heapInUse() - heap, text.size());
+  return 0;
+}
+
+template <bool kOurs>
+void peakMemory(benchmark::State& state) {
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    state.SkipWithError("cannot find the benchmark program");
+    return;
+  }
+  const std::string command = std::string("'") + self + "' --memory=" + (kOurs ? "ours" : "theirs") + " " +
+                              std::to_string(state.range(0));
+  long long peak = 0;
+  long long heap = 0;
+  std::size_t chars = 0;
+  for (auto _ : state) {
+    FILE* child = popen(command.c_str(), "r");
+    const int read = child ? std::fscanf(child, "%lld %lld %zu", &peak, &heap, &chars) : 0;
+    if (child == nullptr || pclose(child) != 0 || read != 3 || chars == 0) {
+      state.SkipWithError("the memory child failed");
+      return;
+    }
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_B_per_char"] = static_cast<double>(peak) / static_cast<double>(chars);
+  state.counters["heap_B_per_char"] = static_cast<double>(heap) / static_cast<double>(chars);
+}
+
+/// Registered size by size, so that each size's fixtures are built once and
+/// dropped before the next size.
+void registerAll() {
+  for (const int64_t lines : kSizes) {
+    benchmark::RegisterBenchmark("KeystrokeToFrame/ours", keystrokeToFrame<Ours>)
+        ->Arg(lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+    benchmark::RegisterBenchmark("KeystrokeToFrame/QPlainTextEdit", keystrokeToFrame<Theirs>)
+        ->Arg(lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+    benchmark::RegisterBenchmark("FullViewportPaint/ours", fullViewportPaint<Ours>)
+        ->Arg(lines)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("FullViewportPaint/QPlainTextEdit", fullViewportPaint<Theirs>)
+        ->Arg(lines)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ColourWholeText/ProcessAllLines", colourWholeText<Ours>)
+        ->Arg(lines)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ColourWholeText/rehighlight", colourWholeText<Theirs>)
+        ->Arg(lines)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PeakMemory/ours", peakMemory<true>)->Arg(lines)->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PeakMemory/QPlainTextEdit", peakMemory<false>)->Arg(lines)->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc == 3 && std::strncmp(argv[1], "--memory=", 9) == 0) return memoryChild(argv[1] + 9, std::atoll(argv[2]));
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  QApplication::setCursorFlashTime(0);  // no blinking caret paints in between
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
