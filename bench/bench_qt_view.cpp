@@ -3,7 +3,9 @@
 // 100,000 and 1,000,000 lines: one keystroke from key event to painted frame,
 // the paint of one full viewport, colouring the whole text (ProcessAllLines
 // against rehighlight()), and the peak memory of each, measured in a child
-// process of its own.
+// process of its own. The highlighter comes in two kinds: regular-expression
+// rules, the common Qt way, and one that calls the control's own line scanner,
+// which leaves only the editors' own costs to compare.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <malloc.h>
@@ -28,6 +31,7 @@
 
 #include "bench/corpus.h"
 #include "bench/lexeme_highlighter.h"
+#include "bench/rule_highlighter.h"
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
 
@@ -103,18 +107,25 @@ struct Ours {
   void colourAll() { box.ProcessAllLines(); }
 };
 
-/// QPlainTextEdit with the highlighter, the whole text highlighted.
+/// The text as a QString that does not own it, so that a document taking it
+/// must copy it, as the control's model copies what it is given.
+QString borrowed(const std::u16string& text) {
+  return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+/// QPlainTextEdit with a highlighter, the whole text highlighted.
+template <typename Highlighter>
 struct Theirs {
   QPlainTextEdit edit;
-  Bench::LexemeHighlighter* highlighter = nullptr;
+  Highlighter* highlighter = nullptr;
   PaintCounter paints{edit.viewport()};
   int64_t chars;
 
   explicit Theirs(const std::u16string& text) : chars(static_cast<int64_t>(text.size())) {
     edit.setFont(monospace());
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-    highlighter = new Bench::LexemeHighlighter(edit.document());
+    edit.setPlainText(borrowed(text));
+    highlighter = new Highlighter(edit.document());  // owned by the document
     highlighter->rehighlight();
     waitExposed(edit);
   }
@@ -129,12 +140,40 @@ struct Theirs {
   void colourAll() { highlighter->rehighlight(); }
 };
 
+/// True when the first lines of theirs show every character in the colour
+/// the control gave it in ours: both colour the same lexemes.
+template <typename Highlighter>
+bool sameColours(const Ours& ours, const Theirs<Highlighter>& theirs, int32_t lines) {
+  const Forms::TextModel& model = ours.box.Model();
+  QTextBlock block = theirs.edit.document()->firstBlock();
+  for (int32_t line = 0; line < lines && block.isValid(); ++line, block = block.next()) {
+    const int32_t start = model.LineStart(line);
+    std::vector<uint32_t> shown(static_cast<std::size_t>(block.length()), Forms::Color::Black.ToArgb());
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+      for (int i = range.start; i < range.start + range.length && i < static_cast<int>(shown.size()); ++i) {
+        shown[static_cast<std::size_t>(i)] = range.format.foreground().color().rgba();
+      }
+    }
+    for (int32_t i = 0; start + i < model.LineEnd(line); ++i) {
+      if (model.ColorAt(start + i).ToArgb() != shown[static_cast<std::size_t>(i)]) return false;
+    }
+  }
+  return true;
+}
+
+/// The fixture of one kind, kept from one benchmark to the next of the same size.
+template <typename Side>
+std::unique_ptr<Side>& fixtureSlot() {
+  static std::unique_ptr<Side> side;
+  return side;
+}
+
 /// One fixture of each kind for the size being measured; a new size drops the old ones.
 template <typename Side>
 Side& fixture(int64_t lines) {
   static int64_t size = -1;
-  static std::unique_ptr<Side> side;
-  if (size != lines) {
+  std::unique_ptr<Side>& side = fixtureSlot<Side>();
+  if (size != lines || !side) {
     side.reset();
     side = std::make_unique<Side>(sourceOfLines(lines));
     size = lines;
@@ -195,6 +234,12 @@ void fullViewportPaint(benchmark::State& state) {
 template <typename Side>
 void colourWholeText(benchmark::State& state) {
   Side& side = fixture<Side>(state.range(0));
+  if constexpr (!std::is_same_v<Side, Ours>) {
+    if (!sameColours(fixture<Ours>(state.range(0)), side, 2000)) {
+      state.SkipWithError("the highlighter colours otherwise than the control");
+      return;
+    }
+  }
   for (auto _ : state) side.colourAll();
   state.counters["chars_per_s"] =
       benchmark::Counter(static_cast<double>(side.chars), benchmark::Counter::kIsIterationInvariantRate);
@@ -221,10 +266,9 @@ long long heapInUse() {
   return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
-/// The child's work: with the text already in memory (as UTF-16, and for
-/// theirs as a QString too), the peak resident memory is reset, the widget
-/// takes the text, colours it whole and paints once; then the rise of the
-/// peak and of the heap is printed.
+/// The child's work: with the text already in memory as UTF-16, the peak
+/// resident memory is reset, the widget takes (copies) the text, colours it
+/// whole and paints once; then the rise of the peak and of the heap is printed.
 int memoryChild(const char* side, int64_t lines) {
   int argc = 1;
   char name[] = "bench_qt_view";
@@ -232,39 +276,35 @@ int memoryChild(const char* side, int64_t lines) {
   QApplication app(argc, argv);
   QApplication::setCursorFlashTime(0);
   const std::u16string text = sourceOfLines(lines);
-  const QString copy = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
   malloc_trim(0);
   { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak from here on
   const long long rss = statusBytes("VmRSS");
   const long long heap = heapInUse();
   std::unique_ptr<Ours> ours;
-  std::unique_ptr<QPlainTextEdit> edit;
+  std::unique_ptr<Theirs<Bench::RuleHighlighter>> rules;
+  std::unique_ptr<Theirs<Bench::LexemeHighlighter>> scanner;
   if (std::strcmp(side, "ours") == 0) {
     ours = std::make_unique<Ours>(text);
-    ours->view.viewport()->repaint();
+    ours->surface()->repaint();
+  } else if (std::strcmp(side, "rules") == 0) {
+    rules = std::make_unique<Theirs<Bench::RuleHighlighter>>(text);
+    rules->surface()->repaint();
   } else {
-    edit = std::make_unique<QPlainTextEdit>();
-    edit->setFont(monospace());
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit->setPlainText(copy);
-    auto* highlighter = new Bench::LexemeHighlighter(edit->document());
-    highlighter->rehighlight();
-    waitExposed(*edit);
-    edit->viewport()->repaint();
+    scanner = std::make_unique<Theirs<Bench::LexemeHighlighter>>(text);
+    scanner->surface()->repaint();
   }
   std::printf("%lld %lld %zu\n", statusBytes("VmHWM") - rss, heapInUse() - heap, text.size());
   return 0;
 }
 
-template <bool kOurs>
-void peakMemory(benchmark::State& state) {
+void peakMemory(benchmark::State& state, const char* side) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) {
     state.SkipWithError("cannot find the benchmark program");
     return;
   }
-  const std::string command = std::string("'") + self + "' --memory=" + (kOurs ? "ours" : "theirs") + " " +
+  const std::string command = std::string("'") + self + "' --memory=" + side + " " +
                               std::to_string(state.range(0));
   long long peak = 0;
   long long heap = 0;
@@ -285,23 +325,32 @@ void peakMemory(benchmark::State& state) {
 /// Registered size by size, so that each size's fixtures are built once and
 /// dropped before the next size.
 void registerAll() {
+  using Rules = Theirs<Bench::RuleHighlighter>;
+  using Scanner = Theirs<Bench::LexemeHighlighter>;
   for (const int64_t lines : kSizes) {
-    benchmark::RegisterBenchmark("KeystrokeToFrame/ours", keystrokeToFrame<Ours>)
-        ->Arg(lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
-    benchmark::RegisterBenchmark("KeystrokeToFrame/QPlainTextEdit", keystrokeToFrame<Theirs>)
-        ->Arg(lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
-    benchmark::RegisterBenchmark("FullViewportPaint/ours", fullViewportPaint<Ours>)
-        ->Arg(lines)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("FullViewportPaint/QPlainTextEdit", fullViewportPaint<Theirs>)
-        ->Arg(lines)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ColourWholeText/ProcessAllLines", colourWholeText<Ours>)
-        ->Arg(lines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ColourWholeText/rehighlight", colourWholeText<Theirs>)
-        ->Arg(lines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PeakMemory/ours", peakMemory<true>)->Arg(lines)->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PeakMemory/QPlainTextEdit", peakMemory<false>)->Arg(lines)->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    const auto keystroke = [lines](const char* name, auto function) {
+      benchmark::RegisterBenchmark(name, function)->Arg(lines)->UseManualTime()->Iterations(400)
+          ->Unit(benchmark::kMicrosecond);
+    };
+    keystroke("KeystrokeToFrame/ours", keystrokeToFrame<Ours>);
+    keystroke("KeystrokeToFrame/QPlainTextEdit+rules", keystrokeToFrame<Rules>);
+    keystroke("KeystrokeToFrame/QPlainTextEdit+scanner", keystrokeToFrame<Scanner>);
+    const auto paint = [lines](const char* name, auto function) {
+      benchmark::RegisterBenchmark(name, function)->Arg(lines)->Unit(benchmark::kMicrosecond);
+    };
+    paint("FullViewportPaint/ours", fullViewportPaint<Ours>);
+    paint("FullViewportPaint/QPlainTextEdit+rules", fullViewportPaint<Rules>);
+    paint("FullViewportPaint/QPlainTextEdit+scanner", fullViewportPaint<Scanner>);
+    const auto whole = [lines](const char* name, auto function) {
+      benchmark::RegisterBenchmark(name, function)->Arg(lines)->Unit(benchmark::kMillisecond);
+    };
+    whole("ColourWholeText/ProcessAllLines", colourWholeText<Ours>);
+    whole("ColourWholeText/rehighlight+rules", colourWholeText<Rules>);
+    whole("ColourWholeText/rehighlight+scanner", colourWholeText<Scanner>);
+    for (const char* side : {"ours", "rules", "scanner"}) {
+      benchmark::RegisterBenchmark((std::string("PeakMemory/") + side).c_str(), peakMemory, side)
+          ->Arg(lines)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
   }
 }
 
@@ -319,5 +368,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Widgets go before the application object does.
+  fixtureSlot<Ours>().reset();
+  fixtureSlot<Theirs<Bench::RuleHighlighter>>().reset();
+  fixtureSlot<Theirs<Bench::LexemeHighlighter>>().reset();
   return 0;
 }

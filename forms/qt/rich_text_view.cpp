@@ -254,7 +254,8 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
   const int32_t preeditColumns = caretHere ? columnsOf(preedit_) : 0;
 
   // Column of every index, the preedit standing before the caret's character.
-  std::vector<int32_t> columns(static_cast<std::size_t>(count) + 1);
+  std::vector<int32_t>& columns = lineColumns_;
+  columns.resize(static_cast<std::size_t>(count) + 1);
   int32_t column = 0;
   int32_t preeditColumn = 0;
   for (int32_t i = 0; i <= count; ++i) {

@@ -188,8 +188,10 @@ class RichTextView : public QAbstractScrollArea {
   bool ownEdit_ = false;  ///< the change in progress is this view's edit
   int32_t editBreaks_ = 0;  ///< line breaks removed or inserted by that edit
 
+  // The line being drawn: its visible part copied out of the model.
   std::vector<char16_t> lineChars_;
   std::vector<TextModel::ColorIndex> lineColors_;
+  std::vector<int32_t> lineColumns_;  ///< column of each of lineChars_, and one past the last
 };
 
 }  // namespace Forms
