@@ -2,6 +2,7 @@
 #include "control/lumivex.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "scanner/lex.h"
@@ -91,17 +92,23 @@ void Lumivex::ColoringWord(int32_t nStart, int32_t nLength, Forms::Color color) 
   SelectionColor(color);
 }
 
+// Walks the same lines that Lines() would give, first to last, through the
+// model's line index: each line is copied into m_strLine in turn instead of
+// copying the whole text up front. Colouring does not change the text, so the
+// index stays valid for the whole walk.
 void Lumivex::ProcessAllLines() {
   const PaintHold hold;
-  int32_t o = 0;
-  for (std::u16string& line : Lines()) {
-    const auto n = static_cast<int32_t>(line.size());
-    m_strLine = std::move(line);
+  const Forms::TextModel& model = Model();
+  const int32_t lines = model.LineCount();
+  for (int32_t i = 0; i < lines; ++i) {
+    const int32_t o = model.LineStart(i);
+    const int32_t n = model.LineEnd(i) - o;
+    m_strLine.resize(static_cast<std::size_t>(n));
+    model.GetChars(o, std::span<char16_t>(m_strLine.data(), m_strLine.size()));
     m_nLineStart = o;
     m_nLineEnd = o + n;
     m_nLineLength = n;
     ProcessLine();
-    o += n + 1;
   }
 }
 

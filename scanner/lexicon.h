@@ -34,15 +34,34 @@ inline constexpr std::array<const char16_t*, kDelimiterCount> DC2 = {
     u"{", u"}", u"(", u")", u";", u"+", u"-", u"<=", u">=",
     u"!=", u"==", u"*", u"/", u">", u"<", u"=", u"!", u","};
 
-/// Index of the first entry of table equal to text (same length, same codes), or -1.
+/// The length of every entry of table, computed once at compile time.
+template <typename Char, std::size_t N>
+constexpr std::array<std::size_t, N> lengthsOf(const std::array<const Char*, N>& table) {
+  std::array<std::size_t, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = std::basic_string_view<Char>(table[i]).size();
+  return out;
+}
+
+/// Index of the first entry of table equal to text (same length, same codes),
+/// or -1. lengths holds the entries' lengths, so most entries are passed over
+/// without reading a character.
 template <typename Char, std::size_t N>
 constexpr int32_t lookup(const std::array<const Char*, N>& table,
+                         const std::array<std::size_t, N>& lengths,
                          std::basic_string_view<Char> text) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (text == std::basic_string_view<Char>(table[i])) return static_cast<int32_t>(i);
+    if (lengths[i] == text.size() &&
+        std::char_traits<Char>::compare(table[i], text.data(), text.size()) == 0) {
+      return static_cast<int32_t>(i);
+    }
   }
   return -1;
 }
+
+inline constexpr auto kKeywordLengths = lengthsOf(CC);
+inline constexpr auto kDelimiterLengths = lengthsOf(DC);
+// The 16-bit tables agree entry for entry, so their lengths are the same.
+static_assert(lengthsOf(CC2) == kKeywordLengths && lengthsOf(DC2) == kDelimiterLengths);
 
 // Classes by code value alone: no locale, and a signed char is widened
 // through unsigned char first so bytes from 0x80 up are never negative.

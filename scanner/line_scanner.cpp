@@ -1,4 +1,5 @@
 // The line scanner: one line of 16-bit editor text into coloured spans.
+#include <algorithm>
 #include <string_view>
 
 #include "scanner/lex.h"
@@ -37,8 +38,16 @@ struct LineScan {
 
   void emit(int32_t kind, int32_t length) {
     out.push_back(ints{length, start, kind});
-    r.clear2();
+    emptyBuffer();
     r.state = S_START;
+  }
+
+  /// Empties the buffer as clear2 does. Only add2 and putDelimiter write to it
+  /// during a scan, both at len, so zeros already stand behind the lexeme and
+  /// clearing its own characters leaves the whole buffer zero.
+  void emptyBuffer() {
+    std::fill_n(r.buf2, r.len, u'\0');
+    r.len = 0;
   }
   void emit(int32_t kind) { emit(kind, r.len); }
 

@@ -44,10 +44,14 @@ void LexAnalyser::add2() {
 }
 
 // The buffer text is its first len characters: a full buffer has no terminator.
-int32_t LexAnalyser::isCC() const { return lookup(CC, std::string_view(buf, len)); }
-int32_t LexAnalyser::isCC2() const { return lookup(CC2, std::u16string_view(buf2, len)); }
-int32_t LexAnalyser::isDC() const { return lookup(DC, std::string_view(buf, len)); }
-int32_t LexAnalyser::isDC2() const { return lookup(DC2, std::u16string_view(buf2, len)); }
+int32_t LexAnalyser::isCC() const { return lookup(CC, kKeywordLengths, std::string_view(buf, len)); }
+int32_t LexAnalyser::isCC2() const {
+  return lookup(CC2, kKeywordLengths, std::u16string_view(buf2, len));
+}
+int32_t LexAnalyser::isDC() const { return lookup(DC, kDelimiterLengths, std::string_view(buf, len)); }
+int32_t LexAnalyser::isDC2() const {
+  return lookup(DC2, kDelimiterLengths, std::u16string_view(buf2, len));
+}
 
 // Reads straight from the stream buffer: one byte, no sentry per call. Any
 // failed read counts as the end of the input, so a broken stream cannot make
