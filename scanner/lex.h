@@ -69,8 +69,16 @@ class LexAnalyser {
 
   void clear();   ///< zeros buf, len = 0
   void clear2();  ///< zeros buf2, len = 0
-  void add();     ///< appends ch to buf; throws int 10 when buf is full
-  void add2();    ///< appends ch2 to buf2; throws int 10 when buf2 is full
+  /// Appends ch to buf; throws int 10, changing nothing, when buf is full.
+  void add() {
+    if (len >= kLexemeCapacity) throw 10;
+    buf[len++] = ch;
+  }
+  /// Appends ch2 to buf2; throws int 10, changing nothing, when buf2 is full.
+  void add2() {
+    if (len >= kLexemeCapacity) throw 10;
+    buf2[len++] = ch2;
+  }
   int32_t isCC() const;   ///< index of buf's text in the keyword table, or -1
   int32_t isCC2() const;  ///< index of buf2's text in the keyword table, or -1
   int32_t isDC() const;   ///< index of buf's text in the delimiter table, or -1

@@ -18,18 +18,19 @@ struct LineScan {
   LexAnalyser& r;
   std::u16string_view line;  ///< up to the first zero
   std::vector<ints>& out;
-  int32_t current = 0;  ///< 1-based position of r.ch2
   int32_t start = 0;    ///< 1-based position where the lexeme began
 
+  /// Fetches the next character into r.ch2 exactly as gc2 does.
   void read() {
     if (static_cast<std::size_t>(r.pos) < line.size()) {
       r.ch2 = line[static_cast<std::size_t>(r.pos++)];
     } else {
       r.ch2 = 0;
     }
-    ++current;
   }
-  void begin() { start = current; }
+  /// A lexeme begins only at a character of the line, whose 1-based position
+  /// is then r.pos: the fetch that read it moved pos just past it.
+  void begin() { start = r.pos; }
   char16_t c() const { return r.ch2; }
 
   // A delimiter is begun in S_START, where the buffer is empty, so its one or
@@ -195,7 +196,6 @@ int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes)
   pos = 0;
   clear2();
   scan.read();
-  scan.current = 1;
   state = S_START;
   // Scan errors end the scan early with the spans found so far; only a failure
   // to grow the caller's list (std::bad_alloc) passes through.

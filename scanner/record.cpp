@@ -32,17 +32,6 @@ void LexAnalyser::clear2() {
   len = 0;
 }
 
-// A full buffer throws before anything changes, so the 80 characters and len stay.
-void LexAnalyser::add() {
-  if (len >= kLexemeCapacity) throw 10;
-  buf[len++] = ch;
-}
-
-void LexAnalyser::add2() {
-  if (len >= kLexemeCapacity) throw 10;
-  buf2[len++] = ch2;
-}
-
 // The buffer text is its first len characters: a full buffer has no terminator.
 int32_t LexAnalyser::isCC() const { return lookup(CC, kKeywordLengths, std::string_view(buf, len)); }
 int32_t LexAnalyser::isCC2() const {
