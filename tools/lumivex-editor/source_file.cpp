@@ -7,13 +7,11 @@
 #include <utf8.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
+
+#include "tools/common/utf8_file.h"
 
 namespace Editor {
 namespace {
@@ -61,29 +59,13 @@ LoadedSource LoadSource(const std::string& path) {
   if (ec) return failure("cannot open " + path + ": " + ec.message());
   if (status.type() != fs::file_type::regular) return failure("cannot open " + path + ": not a regular file");
 
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int reason = errno;
-    return failure("cannot open " + path + (reason != 0 ? std::string(": ") + std::strerror(reason) : ""));
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return failure("cannot read " + path);
-  const std::string bytes = std::move(buffer).str();
-
-  if (const auto bad = utf8::find_invalid(bytes.begin(), bytes.end()); bad != bytes.end()) {
-    return failure(path + " is not valid UTF-8 at byte offset " + std::to_string(bad - bytes.begin()));
-  }
+  std::string bytes;
+  if (auto error = ToolSupport::readBytes(path, bytes); !error.empty()) return failure(std::move(error));
+  auto decoded = ToolSupport::decodeUtf8(path, bytes);
+  if (!decoded.error.empty()) return failure(std::move(decoded.error));
   LoadedSource out;
-  auto from = bytes.begin();
-  if (utf8::starts_with_bom(from, bytes.end())) {
-    from += 3;
-    out.format.byteOrderMark = true;
-  }
-  std::u16string text;
-  text.reserve(static_cast<std::size_t>(bytes.end() - from));
-  utf8::utf8to16(from, bytes.end(), std::back_inserter(text));
+  out.format.byteOrderMark = decoded.byteOrderMark;
+  std::u16string& text = decoded.text;
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
     return failure("cannot open " + path + ": more than 2^31 - 1 characters");
   }

@@ -1,14 +1,9 @@
 // Reading a UTF-8 source file into the UTF-16 text a rich-text box holds.
 #include "source_file.h"
 
-#include <utf8.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "tools/common/utf8_file.h"
 
 namespace Highlight {
 namespace {
@@ -41,25 +36,11 @@ SourceText readSource(const std::string& path) {
   if (status.type() == std::filesystem::file_type::directory) {
     return failure("cannot read " + path + ": it is a directory");
   }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int reason = errno;
-    return failure("cannot open " + path + (reason != 0 ? std::string(": ") + std::strerror(reason) : ""));
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return failure("cannot read " + path);
-  std::string bytes = std::move(buffer).str();
-
-  if (const auto bad = utf8::find_invalid(bytes.begin(), bytes.end()); bad != bytes.end()) {
-    return failure(path + " is not valid UTF-8 at byte offset " + std::to_string(bad - bytes.begin()));
-  }
-  auto from = bytes.begin();
-  if (utf8::starts_with_bom(from, bytes.end())) from += 3;
-  std::u16string text;
-  text.reserve(bytes.size());
-  utf8::utf8to16(from, bytes.end(), std::back_inserter(text));
+  std::string bytes;
+  if (auto error = ToolSupport::readBytes(path, bytes); !error.empty()) return failure(std::move(error));
+  const auto decoded = ToolSupport::decodeUtf8(path, bytes);
+  if (!decoded.error.empty()) return failure(decoded.error);
+  const std::u16string& text = decoded.text;
 
   SourceText out;
   out.ok = true;

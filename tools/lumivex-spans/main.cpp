@@ -2,14 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <utf8.h>
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "scanner/lex.h"
+#include "tools/common/utf8_file.h"
 
 namespace {
 
@@ -23,23 +22,6 @@ const char* kindName(int32_t kind) {
   }
 }
 
-/// Reads the whole file; returns false with a message when it cannot.
-bool readFile(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return false;
-  }
-  out = std::move(buffer).str();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,18 +30,17 @@ int main(int argc, char** argv) {
   app.add_option("SOURCE", path, "source file in UTF-8")->required()->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
-  std::string bytes, error;
-  if (!readFile(path, bytes, error)) {
+  std::string bytes;
+  if (const auto error = ToolSupport::readBytes(path, bytes); !error.empty()) {
     std::cerr << "lumivex-spans: " << error << "\n";
     return 1;
   }
-  if (const auto bad = utf8::find_invalid(bytes.begin(), bytes.end()); bad != bytes.end()) {
-    std::cerr << "lumivex-spans: " << path << " is not valid UTF-8 at byte offset "
-              << (bad - bytes.begin()) << "\n";
+  const auto decoded = ToolSupport::decodeUtf8(path, bytes);
+  if (!decoded.error.empty()) {
+    std::cerr << "lumivex-spans: " << decoded.error << "\n";
     return 1;
   }
-  std::u16string text;
-  utf8::utf8to16(bytes.begin(), bytes.end(), std::back_inserter(text));
+  const std::u16string& text = decoded.text;
 
   std::size_t number = 1;
   for (std::size_t at = 0; at <= text.size(); ++number) {
