@@ -44,7 +44,7 @@ void RichTextBox::SelectionLength(int32_t value) { setSelection(selectionStart_,
 void RichTextBox::Select(int32_t start, int32_t length) { setSelection(start, length); }
 
 Color RichTextBox::SelectionColor() const {
-  if (selectionLength_ == 0) return typingColor_;
+  if (selectionLength_ == 0) return typingColor();
   return model_.CommonColor(selectionStart_, selectionLength_);
 }
 
@@ -87,7 +87,7 @@ void RichTextBox::replaceRange(int32_t start, int32_t length, std::u16string_vie
 // cannot fail.
 std::u16string RichTextBox::editText(int32_t start, int32_t length, std::u16string_view text) {
   std::u16string removed = model_.Substr(start, length);
-  model_.Insert(start + length, text, typingColor_);
+  model_.Insert(start + length, text, typingColor());
   model_.Delete(start, length);
   reportChange({TextChange::Kind::Text, start, length, static_cast<int32_t>(text.size()), lineBreaks(removed),
                 lineBreaks(text)});
@@ -126,7 +126,12 @@ void RichTextBox::setSelection(int32_t start, int32_t length) {
   const int32_t total = model_.Length();
   selectionStart_ = std::clamp(start, 0, total);
   selectionLength_ = std::clamp(length, 0, total - selectionStart_);
-  typingColor_ = selectionStart_ > 0 ? model_.ColorAt(selectionStart_ - 1) : Color::Black;
+  typingColor_.reset();
+}
+
+Color RichTextBox::typingColor() const {
+  if (typingColor_) return *typingColor_;
+  return selectionStart_ > 0 ? model_.ColorAt(selectionStart_ - 1) : Color::Black;
 }
 
 void RichTextBox::Invalidate() {

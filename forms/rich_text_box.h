@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ namespace Forms {
 /// lengths passed in are clamped to the text.
 ///
 /// Invariants: 0 <= selectionStart_ <= selectionStart_ + selectionLength_ <= TextLength();
-/// typingColor_ is never the empty colour.
+/// typingColor() is never the empty colour.
 class RichTextBox {
  public:
   using PaintHook = std::function<void(const RichTextBox&)>;
@@ -154,11 +155,18 @@ class RichTextBox {
   void setSelection(int32_t start, int32_t length);
   /// Records a change of text or colour: invalid, and painted now if asked.
   void changed();
+  /// The colour the next inserted text takes.
+  Color typingColor() const;
 
   TextModel model_;
   int32_t selectionStart_ = 0;
   int32_t selectionLength_ = 0;
-  Color typingColor_ = Color::Black;
+  /// Set by SelectionColor on an empty selection; reset by every selection
+  /// write, after which the typing colour is that of the character before the
+  /// selection start. That character cannot be recoloured while the selection
+  /// stays (a coloured selection never covers it), so reading it when needed
+  /// gives the colour it had at the write.
+  std::optional<Color> typingColor_;
   bool invalid_ = false;
   bool paintsImmediately_ = false;
   int paintCount_ = 0;
