@@ -1,4 +1,4 @@
-// Reading a file whole and decoding it as UTF-8, for the host programs.
+// Input files of the host programs: read whole, decoded as UTF-8, line ends joined.
 #include "tools/common/utf8_file.h"
 
 #include <utf8.h>
@@ -38,6 +38,16 @@ DecodedText decodeUtf8(const std::string& path, const std::string& bytes) {
   }
   out.text.reserve(static_cast<std::size_t>(bytes.end() - from));
   utf8::utf8to16(from, bytes.end(), std::back_inserter(out.text));
+  return out;
+}
+
+std::u16string joinCrLf(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    out.push_back(text[i]);
+  }
   return out;
 }
 

@@ -1,7 +1,8 @@
-// Reading a file whole and decoding it as UTF-8, for the host programs.
+// Input files of the host programs: read whole, decoded as UTF-8, line ends joined.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ToolSupport {
 
@@ -20,5 +21,8 @@ struct DecodedText {
 /// Decodes bytes read from path (named in the error only); a leading
 /// byte-order mark is dropped and reported.
 DecodedText decodeUtf8(const std::string& path, const std::string& bytes);
+
+/// text with every "\r\n" made "\n"; a lone "\r" stays, an ordinary character.
+std::u16string joinCrLf(std::u16string_view text);
 
 }  // namespace ToolSupport

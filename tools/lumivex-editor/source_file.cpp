@@ -33,16 +33,6 @@ bool allCrLf(const std::u16string& text) {
   return any;
 }
 
-std::u16string withoutCr(const std::u16string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 }  // namespace
 
 LoadedSource LoadSource(const std::string& path) {
@@ -70,7 +60,7 @@ LoadedSource LoadSource(const std::string& path) {
     return failure("cannot open " + path + ": more than 2^31 - 1 characters");
   }
   out.format.crlf = allCrLf(text);
-  out.text = out.format.crlf ? withoutCr(text) : std::move(text);
+  out.text = out.format.crlf ? ToolSupport::joinCrLf(text) : std::move(text);
   out.ok = true;
   return out;
 }

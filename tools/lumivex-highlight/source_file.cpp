@@ -14,17 +14,6 @@ SourceText failure(std::string message) {
   return out;
 }
 
-/// "\r\n" to "\n"; a lone "\r" stays, an ordinary character of its line.
-std::u16string joinCrLf(const std::u16string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 }  // namespace
 
 SourceText readSource(const std::string& path) {
@@ -44,7 +33,7 @@ SourceText readSource(const std::string& path) {
 
   SourceText out;
   out.ok = true;
-  out.text = joinCrLf(text);
+  out.text = ToolSupport::joinCrLf(text);
   return out;
 }
 
