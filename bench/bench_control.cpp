@@ -56,10 +56,9 @@ void BM_Keystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_Keystroke)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20);
 
-/// Seconds the control's scanning takes alone: a fresh record and list per
-/// line (with the control's first reservation), over the same lines.
-double secondsOfSyntaxAlone(const std::vector<std::u16string>& lines) {
-  const auto begin = std::chrono::steady_clock::now();
+/// Scans every line as the control does: a fresh record and list per line,
+/// with the control's first reservation.
+void scanLines(const std::vector<std::u16string>& lines) {
   for (const auto& line : lines) {
     Lex::LexAnalyser record;
     std::vector<Lex::ints> spans;
@@ -67,6 +66,12 @@ double secondsOfSyntaxAlone(const std::vector<std::u16string>& lines) {
     record.Syntax(line.c_str(), spans);
     benchmark::DoNotOptimize(spans.data());
   }
+}
+
+/// Seconds the control's scanning takes alone over the same lines.
+double secondsOfSyntaxAlone(const std::vector<std::u16string>& lines) {
+  const auto begin = std::chrono::steady_clock::now();
+  scanLines(lines);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
@@ -102,15 +107,7 @@ void BM_SyntaxAloneOverLines(benchmark::State& state) {
   Ondrel::Lumivex control;
   control.Text(text);
   const std::vector<std::u16string> lines = control.Lines();
-  for (auto _ : state) {
-    for (const auto& line : lines) {
-      Lex::LexAnalyser record;
-      std::vector<Lex::ints> spans;
-      spans.reserve(line.size() / 4 + 4);
-      record.Syntax(line.c_str(), spans);
-      benchmark::DoNotOptimize(spans.data());
-    }
-  }
+  for (auto _ : state) scanLines(lines);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_SyntaxAloneOverLines)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
