@@ -1,5 +1,6 @@
 // Fuzz target: sequences of edits, selections, recolourings, colour changes
 // and paint messages on the highlighting control, against a plain string.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
