@@ -1,5 +1,6 @@
 // The file scanner: a source file into a listing of its lexemes, with the
 // lexemes and the constant and identifier tables kept in the record.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -41,7 +42,20 @@ struct FileScan {
   std::istream& in;
   std::ostream& out;
 
-  void read() { r.gc(in); }
+  int64_t at = 0;           ///< byte offset in the file of the current character
+  int64_t next = 0;         ///< byte offset of the next byte gc will read
+  int64_t lexemeStart = 0;  ///< byte offset where the step begun in S_START began
+
+  /// Fetches the next character and keeps the file offsets in step: a CR LF
+  /// that gc folds into one LF moves them by two bytes.
+  void read() {
+    at = next;
+    std::streambuf* const sb = in.rdbuf();
+    const bool cr = sb && std::streambuf::traits_type::eq_int_type(
+                              sb->sgetc(), std::streambuf::traits_type::to_int_type('\r'));
+    r.gc(in);
+    if (r.ch != 0 || !in.eof()) next += (cr && r.ch == '\n') ? 2 : 1;
+  }
   char c() const { return r.ch; }
 
   // A delimiter is begun in S_START, where the buffer is empty, so its one or
@@ -54,9 +68,15 @@ struct FileScan {
 
   /// Records a lexeme whose text lives in the lexicon or in the record's tables,
   /// lists it, and goes back to S_START with the current character unconsumed.
-  void record(int32_t type, const char* text) {
+  /// `end` is the offset just past the lexeme's last byte.
+  void record(int32_t type, const char* text, int64_t end) {
     const Lexeme t(type, text, 0, 0);
+    // Room for the extent first, so that a failure leaves both lists in step.
+    if (r.keepExtents && r.extents.size() == r.extents.capacity()) {
+      r.extents.reserve(std::max<std::size_t>(64, 2 * r.extents.capacity()));
+    }
     r.lexemes.push_back(t);
+    if (r.keepExtents) r.extents.push_back(LexemeExtent{lexemeStart, end - lexemeStart});
     out << labelOf(type) << t << '\n' << std::flush;
     r.clear();
     r.state = S_START;
@@ -74,9 +94,10 @@ struct FileScan {
   }
 
   /// A byte that begins no lexeme ends the scan with a line of its own.
-  void strayByte() {
+  void strayByte(StopReason why, int64_t where) {
     writeLine(kStrayByteLine);
     r.state = S_ERROR;
+    r.stop = ScanStop{why, where};
   }
 
   void startStep();
@@ -89,6 +110,7 @@ struct FileScan {
 
 void FileScan::startStep() {
   const char x = c();
+  lexemeStart = at;
   switch (x) {
     case ' ':
       read();
@@ -124,7 +146,7 @@ void FileScan::startStep() {
         read();
         r.state = S_DELIM;
       } else {
-        strayByte();
+        strayByte(StopReason::LoneBang, lexemeStart);
       }
       return;
     case '"':
@@ -145,7 +167,7 @@ void FileScan::startStep() {
         read();
         r.state = S_NUMBER;
       } else {
-        strayByte();  // tab, CR, ".", "_", anything from 0x80 up
+        strayByte(StopReason::StrayCharacter, at);  // tab, CR, ".", "_", anything from 0x80 up
       }
       return;
   }
@@ -158,9 +180,9 @@ void FileScan::word() {
   }
   const int32_t k = r.isCC();
   if (k >= 0) {
-    record(LT_KEYWORD, CC[static_cast<std::size_t>(k)]);
+    record(LT_KEYWORD, CC[static_cast<std::size_t>(k)], at);
   } else {
-    record(LT_IDENT, r.idents[static_cast<std::size_t>(r.AddIdent())]);
+    record(LT_IDENT, r.idents[static_cast<std::size_t>(r.AddIdent())], at);
   }
 }
 
@@ -171,7 +193,7 @@ void FileScan::number() {
     read();
   }
   r.AddConstant();
-  record(LT_CONSTANT, r.consts.back());
+  record(LT_CONSTANT, r.consts.back(), at);
 }
 
 // Entered with the character after the opening quote current. Every byte but
@@ -184,13 +206,13 @@ void FileScan::quote() {
     if (c() == 0) throw kUnclosedQuote;
   }
   r.AddConstant();
-  record(LT_CONSTANT, r.consts.back());
+  record(LT_CONSTANT, r.consts.back(), at + 1);  // the closing quote is current
   read();  // past the closing quote
 }
 
 // Every text that S_START hands over is in the delimiter table.
 void FileScan::delimiter() {
-  record(LT_DELIMITER, DC[static_cast<std::size_t>(r.isDC())]);
+  record(LT_DELIMITER, DC[static_cast<std::size_t>(r.isDC())], at);
 }
 
 // Entered with the first character after "/*" current. The previous character
@@ -212,6 +234,7 @@ void FileScan::comment() {
 
 int32_t LexAnalyser::Analyze(const char16_t* inFileName, const char16_t* outFileName) {
   clear();  // a record reused after a failed scan may still hold part of a lexeme
+  stop = ScanStop{};
   const auto inPath = pathOf(inFileName);
   const auto outPath = pathOf(outFileName);
   // Opening the listing empties it, so a listing that is the source itself
@@ -250,11 +273,12 @@ int32_t LexAnalyser::Analyze(const char16_t* inFileName, const char16_t* outFile
       }
     }
   } catch (int) {
+    stop = ScanStop{StopReason::TooLong, scan.lexemeStart};
     std::cerr << kTooLongMessage << '\n';
   } catch (const char* e) {
-    std::cerr << (std::string_view(e) == kUnclosedQuote ? kUnclosedQuoteMessage
-                                                        : kUnclosedCommentMessage)
-              << '\n';
+    const bool quote = std::string_view(e) == kUnclosedQuote;
+    stop = ScanStop{quote ? StopReason::UnclosedQuote : StopReason::UnclosedComment, scan.lexemeStart};
+    std::cerr << (quote ? kUnclosedQuoteMessage : kUnclosedCommentMessage) << '\n';
   }
 
   // A listing that never opened or lost a line fails the call: its lines are

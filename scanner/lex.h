@@ -21,6 +21,36 @@ constexpr int32_t S_START = 0, S_IDENT = 1, S_NUMBER = 2, S_QUOTE = 3,
 /// Capacity of a lexeme buffer: no lexeme holds more characters.
 constexpr int32_t kLexemeCapacity = 80;
 
+/// Why a scan ended before the end of its input.
+enum class StopReason : int32_t {
+  None = 0,         ///< the scan reached the end of its input (or of the line)
+  StrayCharacter,   ///< a character that begins no lexeme: tab, CR, ".", "_", a code above 127
+  LoneBang,         ///< a "!" not followed by "="
+  UnclosedQuote,    ///< the input (the line) ended inside a quoted text
+  UnclosedComment,  ///< the input (the line) ended inside a comment
+  TooLong,          ///< a word, number or quoted text reached its 81st character
+};
+
+/// Where and why a scan ended early. `offset` is that of the stray character,
+/// of the "!", of the opening quote, of the "/" of an unclosed "/*", or of the
+/// first character of the over-long lexeme (the opening quote of a quoted
+/// text); 0 with StopReason::None. Analyze counts bytes of the source file,
+/// Syntax 0-based characters of the line.
+struct ScanStop {
+  StopReason reason = StopReason::None;
+  int64_t offset = 0;
+  bool operator==(const ScanStop&) const = default;
+};
+
+/// Where one recorded lexeme stands in the source file: the byte offset of
+/// its first byte (the opening quote of a quoted text) and its length in bytes,
+/// quotes included, a CR LF inside counting as its two bytes.
+struct LexemeExtent {
+  int64_t offset;
+  int64_t length;
+  bool operator==(const LexemeExtent&) const = default;
+};
+
 /// A span of the line scanner: `length` >= 1 characters from the 1-based `start`.
 struct ints {
   int32_t length;
@@ -61,6 +91,12 @@ class LexAnalyser {
   std::vector<Lexeme> lexemes;
   std::vector<const char*> consts;  ///< constant texts, owned by the record
   std::vector<const char*> idents;  ///< distinct identifier texts, owned by the record
+
+  // Beside the scan's own fields: where the source's lexemes stand and where
+  // the scan stopped, for hosts that point the user at a place in the text.
+  ScanStop stop;                      ///< set by every Analyze and Syntax call
+  bool keepExtents = false;           ///< when set before Analyze, it fills extents
+  std::vector<LexemeExtent> extents;  ///< one per entry of lexemes when keepExtents
 
   LexAnalyser();
   ~LexAnalyser();

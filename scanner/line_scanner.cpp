@@ -109,6 +109,7 @@ void LineScan::startStep() {
         r.state = S_DELIM;
       } else {
         r.state = S_ERROR;
+        r.stop = ScanStop{StopReason::LoneBang, start - 1};
       }
       return;
     case u'"':
@@ -127,6 +128,7 @@ void LineScan::startStep() {
         r.state = isLetter(x) ? S_IDENT : S_NUMBER;
       } else {
         r.state = S_ERROR;  // tab, CR, ".", "_", anything above 127
+        r.stop = ScanStop{StopReason::StrayCharacter, r.pos - 1};  // the fetch moved pos past it
       }
       return;
   }
@@ -195,6 +197,7 @@ int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes)
   LineScan scan{*this, std::u16string_view(stroka), lexemmes};
   pos = 0;
   clear2();
+  stop = ScanStop{};
   scan.read();
   state = S_START;
   // Scan errors end the scan early with the spans found so far; only a failure
@@ -213,8 +216,11 @@ int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes)
     }
   } catch (int) {
     // over-long lexeme: no span for it or for the rest of the line
-  } catch (const char*) {
+    stop = ScanStop{StopReason::TooLong, scan.start - 1};
+  } catch (const char* e) {
     // unclosed quote (its span is already out) or unclosed comment
+    stop = ScanStop{e == kUnclosedQuote ? StopReason::UnclosedQuote : StopReason::UnclosedComment,
+                    scan.start - 1};
   }
   return 0;
 }
