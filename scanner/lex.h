@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "scanner/text_arena.h"
@@ -133,13 +135,18 @@ class LexAnalyser {
   int32_t Analyze(const char16_t* inFileName, const char16_t* outFileName);
   /// Appends a copy of the buffer's text to consts; returns the new count.
   int32_t AddConstant();
-  /// Finds or adds the buffer's text in idents; returns the entry's 0-based index.
+  /// Finds or adds the buffer's text in idents; returns the entry's 0-based
+  /// index. Constant time: the texts are looked up in an index beside the list.
   int32_t AddIdent();
   /// The recorded lexeme at num (from 0); throws the text "error" outside the list.
   Lexeme get(int32_t num);
 
  private:
   TextArena texts_;  ///< storage of the texts that consts and idents point to
+  /// Each text that an entry of idents reads as (its copy up to its first zero)
+  /// to the first entry that reads so. The keys view the entries' own copies,
+  /// which never move. Invariant: one key per distinct reading among idents.
+  std::unordered_map<std::string_view, int32_t> identIndex_;
 };
 
 }  // namespace Lex
