@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "scanner/lexicon.h"
 
@@ -115,7 +116,46 @@ constexpr int32_t keywordIndex(const Char* text, std::size_t n) {
   return is(static_cast<std::size_t>(k)) ? k : -1;
 }
 
+/// The index in DC of the delimiter `first` (one character) or `first` "="
+/// (two characters), or -1 when there is no such delimiter.
+constexpr int32_t delimiterIndex(char first, bool withEquals) {
+  if (withEquals) {
+    switch (first) {
+      case '<': return 7;
+      case '>': return 8;
+      case '!': return 9;
+      case '=': return 10;
+      default: return -1;
+    }
+  }
+  switch (first) {
+    case '{': return 0;
+    case '}': return 1;
+    case '(': return 2;
+    case ')': return 3;
+    case ';': return 4;
+    case '+': return 5;
+    case '-': return 6;
+    case '*': return 11;
+    case '/': return 12;
+    case '>': return 13;
+    case '<': return 14;
+    case '=': return 15;
+    case '!': return 16;
+    case ',': return 17;
+    default: return -1;
+  }
+}
+
 namespace detail {
+constexpr bool delimiterIndexAgrees() {
+  for (std::size_t k = 0; k < DC.size(); ++k) {
+    const std::string_view d(DC[k]);
+    if (delimiterIndex(d[0], d.size() == 2) != static_cast<int32_t>(k)) return false;
+  }
+  return true;
+}
+
 constexpr bool keywordIndexAgrees() {
   for (std::size_t k = 0; k < CC.size(); ++k) {
     if (keywordIndex(CC[k], kKeywordLengths[k]) != static_cast<int32_t>(k)) return false;
@@ -124,5 +164,6 @@ constexpr bool keywordIndexAgrees() {
 }
 }  // namespace detail
 static_assert(detail::keywordIndexAgrees(), "keywordIndex out of step with CC");
+static_assert(detail::delimiterIndexAgrees(), "delimiterIndex out of step with DC");
 
 }  // namespace Lex

@@ -303,6 +303,16 @@ TEST_F(DifferentialFileScanner, LimitsAndLongSources) {
       expectSameFileScan("k = \"" + std::string(n / 2, 'q') + std::string(n / 4, '\r') + "\r\n\r\n\"");
     }
   }
+  // Zero bytes where a scan goes on past them, and where it ends.
+  using namespace std::string_literals;
+  for (const std::string& source : {"\"\0abc"s, "/*\0*/x"s, "a /\0b"s, "a !\0b"s, "a\0b"s, "\"a\0b\""s,
+                                    "/*a\0*/"s, "x = \"\"\0\"\""s, "!\r\n"s, "a\r"s, "a\r\r\nb"s}) {
+    expectSameFileScan(source);
+  }
+  // Comments and blank runs longer than the scanner reads at once.
+  expectSameFileScan("a /* " + std::string(200000, '*') + "*/ b " + std::string(300000, ' ') + "c /* open" +
+                     std::string(100000, '\n'));
+  expectSameFileScan("/*" + std::string((std::size_t{1} << 16) - 3, 'x') + "*/y");
   std::mt19937 rng(77);
   std::string big;
   while (big.size() < (std::size_t{3} << 20)) {
