@@ -93,7 +93,21 @@ class LineScan {
 void LineScan::run() {
   const char16_t* p = line_;
   for (;;) {
+    // Words and the blanks between lexemes are the most frequent: they are
+    // taken before the dispatch on the class, a blank run in one loop.
+    if (*p == u' ') {
+      do ++p;
+      while (*p == u' ');
+    }
     const char16_t c = *p;
+    if (isLetter(c)) {
+      const char16_t* const end = wordEnd(p);
+      const std::ptrdiff_t n = end - p;
+      if (n > kLexemeCapacity) return tooLong(S_IDENT, p, p);
+      span(p, n, keywordIndex(p, static_cast<std::size_t>(n)) >= 0 ? LT_KEYWORD : LT_IDENT);
+      p = end;
+      continue;
+    }
     switch (classOf(c)) {
       case CharClass::Blank:
       case CharClass::LineFeed:
