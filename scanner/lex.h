@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "scanner/ident_index.h"
 #include "scanner/text_arena.h"
 
 namespace Lex {
@@ -143,10 +142,9 @@ class LexAnalyser {
 
  private:
   TextArena texts_;  ///< storage of the texts that consts and idents point to
-  /// Each text that an entry of idents reads as (its copy up to its first zero)
-  /// to the first entry that reads so. The keys view the entries' own copies,
-  /// which never move. Invariant: one key per distinct reading among idents.
-  std::unordered_map<std::string_view, int32_t> identIndex_;
+  /// The positions of the entries of idents by what they read (their copy up
+  /// to its first zero), the first entry for each reading.
+  IdentIndex identIndex_;
 };
 
 }  // namespace Lex

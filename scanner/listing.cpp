@@ -25,17 +25,15 @@ int32_t LexAnalyser::AddIdent() {
   const std::string_view text(buf, static_cast<std::size_t>(len));
   const std::size_t zero = text.find('\0');
   if (zero == std::string_view::npos) {
-    if (const auto found = identIndex_.find(text); found != identIndex_.end()) return found->second;
+    if (const int32_t found = identIndex_.find(text, idents); found >= 0) return found;
   }
   const auto index = static_cast<int32_t>(idents.size());
+  // Everything that can fail comes first, so that the list and the index stay in step.
+  identIndex_.reserveOne();
+  idents.reserve(idents.size() + (idents.size() == idents.capacity() ? idents.size() + 1 : 0));
   const char* copy = texts_.copy(text);
   idents.push_back(copy);
-  try {
-    identIndex_.emplace(std::string_view(copy, std::min(zero, text.size())), index);  // an earlier one stays
-  } catch (...) {
-    idents.pop_back();  // the list and the index stay in step
-    throw;
-  }
+  identIndex_.add(std::string_view(copy, std::min(zero, text.size())), index, idents);
   return index;
 }
 
