@@ -1,30 +1,28 @@
 // Lumivex: finding the edited line, recolouring it, and holding back paints.
 #include "control/lumivex.h"
 
-#include <optional>
 #include <span>
 #include <vector>
 
+#include "control/span_room.h"
 #include "scanner/lex.h"
 
 namespace Ondrel {
 namespace {
 
-/// The colour for a span's kind, read now from the class-wide settings, or
-/// none for a kind the control does not colour.
-std::optional<Forms::Color> colourOf(int32_t kind) {
+/// The class-wide colour for a span's kind, read where it is when the span is
+/// coloured, or null for a kind the control does not colour. (A pointer rather
+/// than an optional copy: the copy's byte-wise build and whole-word read stall
+/// the processor once per span.)
+const Forms::Color* colourOf(int32_t kind) {
   switch (kind) {
-    case Lex::LT_KEYWORD: return SyntaxSettings::m_colorKeywords;
-    case Lex::LT_DELIMITER: return SyntaxSettings::m_colorDelimiter;
-    case Lex::LT_CONSTANT: return SyntaxSettings::m_colorDecimal;
-    case Lex::LT_IDENT: return SyntaxSettings::m_colorIdent;
-    default: return std::nullopt;
+    case Lex::LT_KEYWORD: return &SyntaxSettings::m_colorKeywords;
+    case Lex::LT_DELIMITER: return &SyntaxSettings::m_colorDelimiter;
+    case Lex::LT_CONSTANT: return &SyntaxSettings::m_colorDecimal;
+    case Lex::LT_IDENT: return &SyntaxSettings::m_colorIdent;
+    default: return nullptr;
   }
 }
-
-/// Room for the spans of a line of n characters, so the list usually grows
-/// once instead of doubling its way up; a lexeme and its gap take about four.
-std::size_t spanRoomFor(int32_t n) { return static_cast<std::size_t>(n / 4 + 4); }
 
 }  // namespace
 
@@ -75,7 +73,7 @@ void Lumivex::ProcessLine() {
   {
     Lex::LexAnalyser record;
     std::vector<Lex::ints> spans;
-    spans.reserve(spanRoomFor(m_nLineLength));
+    spans.reserve(SpanRoomFor(m_nLineLength));
     record.Syntax(m_strLine.c_str(), spans);
     for (const Lex::ints& span : spans) {
       if (const auto color = colourOf(span.kind)) ColoringWord(span.start, span.length, *color);
