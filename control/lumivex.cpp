@@ -1,6 +1,7 @@
 // Lumivex: finding the edited line, recolouring it, and holding back paints.
 #include "control/lumivex.h"
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -65,19 +66,29 @@ void Lumivex::WndProc(Forms::Message& m) {
   RichTextBox::WndProc(m);
 }
 
+// The line is coloured in one pass, through the path that gives what the
+// selection writes give (the whole line Black, then each span in its colour):
+// each character's colour is written once, and the line is one change. Each
+// span's colour is read from the class-wide settings as the span is coloured.
+// The selection writes that would select the line and each span are left out:
+// the restoring writes below replace whatever they would leave.
 void Lumivex::ProcessLine() {
   const int32_t c = SelectionStart();
-  SelectionStart(m_nLineStart);
-  SelectionLength(m_nLineLength);
-  SelectionColor(Forms::Color::Black);
   {
     Lex::LexAnalyser record;
     std::vector<Lex::ints> spans;
     spans.reserve(SpanRoomFor(m_nLineLength));
     record.Syntax(m_strLine.c_str(), spans);
+    // The runs of an ordinary line fit on the stack; a longer line's go to the heap.
+    std::array<Forms::ColorRun, 64> nearby;
+    std::vector<Forms::ColorRun> far;
+    if (spans.size() > nearby.size()) far.resize(spans.size());
+    const std::span<Forms::ColorRun> room = far.empty() ? std::span<Forms::ColorRun>(nearby) : far;
+    std::size_t runs = 0;
     for (const Lex::ints& span : spans) {
-      if (const auto color = colourOf(span.kind)) ColoringWord(span.start, span.length, *color);
+      if (const Forms::Color* const color = colourOf(span.kind)) room[runs++] = {span.start - 1, span.length, *color};
     }
+    ColorRange(m_nLineStart, m_nLineLength, Forms::Color::Black, room.first(runs));
   }
   SelectionStart(c);
   SelectionLength(0);
