@@ -27,10 +27,14 @@ const char16_t* numberEnd(const char16_t* p) {
   }
 }
 
-/// Just past the word that begins at the letter p.
+/// Just past the word that begins at the letter p. A letter or digit is told
+/// by two range tests on the code, without a table or a branch between them.
 const char16_t* wordEnd(const char16_t* p) {
+  const auto inWord = [](char16_t c) {
+    return (static_cast<uint16_t>((c | 0x20) - u'a') < 26) | (static_cast<uint16_t>(c - u'0') < 10);
+  };
   ++p;
-  while (isWordChar(*p)) ++p;
+  while (inWord(*p)) ++p;
   return p;
 }
 
@@ -108,7 +112,13 @@ void LineScan::run() {
       p = end;
       continue;
     }
-    switch (classOf(c)) {
+    const CharClass k = classOf(c);
+    if (k == CharClass::Single) {
+      span(p, 1, LT_DELIMITER);
+      ++p;
+      continue;
+    }
+    switch (k) {
       case CharClass::Blank:
       case CharClass::LineFeed:
         ++p;
