@@ -80,7 +80,7 @@ void Lumivex::ProcessLine() {
     spans.reserve(SpanRoomFor(m_nLineLength));
     record.Syntax(m_strLine.c_str(), spans);
     // The runs of an ordinary line fit on the stack; a longer line's go to the heap.
-    std::array<Forms::ColorRun, 64> nearby;
+    std::array<Forms::ColorRun, 32> nearby;
     std::vector<Forms::ColorRun> far;
     if (spans.size() > nearby.size()) far.resize(spans.size());
     const std::span<Forms::ColorRun> room = far.empty() ? std::span<Forms::ColorRun>(nearby) : far;

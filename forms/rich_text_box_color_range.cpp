@@ -10,7 +10,7 @@ namespace Forms {
 void RichTextBox::ColorRange(int32_t start, int32_t length, Color base, std::span<const ColorRun> runs) {
   const auto colour = [this](int32_t from, int32_t n, Color color) {
     if (n == 0) return;  // an empty selection colours no character
-    model_.SetColor(from, n, color.IsEmpty() ? Color::Black : color);
+    model_.SetColor(from, n, color);  // the model gives the empty colour Black's index
     reportChange({TextChange::Kind::Color, from, 0, n, 0, 0});
     changed();
   };
