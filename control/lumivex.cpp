@@ -66,12 +66,11 @@ void Lumivex::WndProc(Forms::Message& m) {
   RichTextBox::WndProc(m);
 }
 
-// The line is coloured in one pass, through the path that gives what the
-// selection writes give (the whole line Black, then each span in its colour):
-// each character's colour is written once, and the line is one change. Each
-// span's colour is read from the class-wide settings as the span is coloured.
-// The selection writes that would select the line and each span are left out:
-// the restoring writes below replace whatever they would leave.
+// The line and its spans are coloured through the path that gives what the
+// selection writes give (the whole line Black, then each span in its colour,
+// each read from the class-wide settings as the span is coloured), without
+// the selection writes that would select the line and each span: the
+// restoring writes below replace whatever they would leave.
 void Lumivex::ProcessLine() {
   const int32_t c = SelectionStart();
   {
@@ -86,7 +85,7 @@ void Lumivex::ProcessLine() {
     const std::span<Forms::ColorRun> room = far.empty() ? std::span<Forms::ColorRun>(nearby) : far;
     std::size_t runs = 0;
     for (const Lex::ints& span : spans) {
-      if (const Forms::Color* const color = colourOf(span.kind)) room[runs++] = {span.start - 1, span.length, *color};
+      if (const Forms::Color* const color = colourOf(span.kind)) room[runs++] = {span.start - 1, span.length, color};
     }
     ColorRange(m_nLineStart, m_nLineLength, Forms::Color::Black, room.first(runs));
   }

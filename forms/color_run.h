@@ -8,11 +8,13 @@
 namespace Forms {
 
 /// `length` characters from `start`, counted from the start of the range that
-/// is being coloured, in `color` (the empty colour counts as Black).
+/// is being coloured, in the colour that `color` points to when the run is
+/// coloured (so that a setting changed meanwhile counts; the empty colour
+/// counts as Black). `color` must stay valid until the colouring ends.
 struct ColorRun {
   int32_t start;
   int32_t length;
-  Color color;
+  const Color* color;
 };
 
 }  // namespace Forms

@@ -139,7 +139,8 @@ class RichTextBox {
   /// other message gets the default handling (Result 0).
   virtual void WndProc(Message& m);
 
-  /// Colours [start, start + length) base and then each run its own colour,
+  /// Colours [start, start + length) base and then each run its own colour
+  /// (read as the run is coloured),
   /// with the same changes of colour, reports and invalidations, in the same
   /// order, as selecting the range and colouring it base, then selecting each
   /// run and colouring it, would give; but the selection and the typing colour

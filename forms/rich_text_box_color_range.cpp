@@ -15,7 +15,7 @@ void RichTextBox::ColorRange(int32_t start, int32_t length, Color base, std::spa
     changed();
   };
   colour(start, length, base);
-  for (const ColorRun& run : runs) colour(start + run.start, run.length, run.color);
+  for (const ColorRun& run : runs) colour(start + run.start, run.length, *run.color);
 }
 
 }  // namespace Forms

@@ -12,8 +12,8 @@
 namespace Lex {
 
 /// The class of a character where a lexeme may begin. Codes from 128 up are
-/// Stray in both scanners; the line scanner also counts "\n" as Blank, the file
-/// scanner takes it apart (it empties the buffer).
+/// Stray in both scanners; both pass over a Blank or a LineFeed (the file
+/// scanner also passes over a CR LF pair, which it reads as one line feed).
 enum class CharClass : uint8_t {
   Stray = 0,   ///< begins no lexeme: tab, CR, ".", "_", controls, "#", ...
   End,         ///< code 0

@@ -51,14 +51,15 @@ class SourceWindow {
     std::memmove(data_.get(), p, static_cast<std::size_t>(kept));
     base_ += p - data_.get();
     end_ = data_.get() + kept;
-    while (!eof_ && end_ - data_.get() < kLookahead + 1) {
+    // A read may give fewer bytes than asked; only a read that gives none is
+    // the file's end.
+    while (!eof_ && end_ - data_.get() <= kLookahead) {
       const std::streamsize got = file_.sgetn(end_, kCapacity - (end_ - data_.get()));
       if (got <= 0) {
         eof_ = true;
       } else {
         end_ += got;
       }
-      if (end_ - data_.get() >= kLookahead + 1) break;
     }
     *end_ = 0;
     return data_.get();
