@@ -1,0 +1,103 @@
+// ColorRange against the selection writes it stands for: the same colours,
+// change reports and invalidations, with the selection left alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/color_run.h"
+#include "forms/rich_text_box.h"
+
+namespace {
+
+using Forms::Color;
+using Forms::ColorRun;
+
+/// A box that records what its colourings report, and can colour either way.
+class Box : public Forms::RichTextBox {
+ public:
+  Box() {
+    SetChangeHook([this](const Forms::TextChange& c) {
+      log += "c" + std::to_string(c.start) + "+" + std::to_string(c.inserted) + " ";
+      if (onChange) onChange();
+    });
+    SetInvalidateHook([this] { log += "i "; });
+  }
+
+  /// The selection writes: the range coloured base, then each run its colour.
+  void colourBySelection(int32_t start, int32_t length, Color base, const std::vector<ColorRun>& runs) {
+    Select(start, length);
+    SelectionColor(base);
+    for (const ColorRun& run : runs) {
+      Select(start + run.start, run.length);
+      SelectionColor(*run.color);
+    }
+  }
+  void colourByRange(int32_t start, int32_t length, Color base, const std::vector<ColorRun>& runs) {
+    ColorRange(start, length, base, runs);
+  }
+
+  std::string colours() const {
+    std::string out;
+    for (int32_t i = 0; i < TextLength(); ++i) out += std::to_string(Model().ColorAt(i).ToArgb() & 0xFF) + ",";
+    return out;
+  }
+
+  std::string log;
+  std::function<void()> onChange;
+};
+
+Color red = Color::Red;
+Color blue = Color::Blue;
+Color empty;  // names no colour: counts as Black
+
+TEST(ColorRange, GivesWhatTheSelectionWritesGive) {
+  const std::vector<std::vector<ColorRun>> cases = {
+      {},
+      {{0, 2, &red}},
+      {{1, 1, &red}, {3, 2, &blue}, {6, 1, &red}},
+      {{0, 7, &blue}},
+      {{2, 0, &red}, {4, 1, &empty}},  // an empty run colours nothing and reports nothing
+  };
+  for (const auto& runs : cases) {
+    Box bySelection;
+    Box byRange;
+    for (Box* b : {&bySelection, &byRange}) {
+      b->Text(u"ab\ncdefgh\nij");
+      b->log.clear();
+    }
+    bySelection.colourBySelection(3, 7, Color::DarkCyan, runs);
+    byRange.Select(1, 2);
+    byRange.colourByRange(3, 7, Color::DarkCyan, runs);
+    EXPECT_EQ(byRange.colours(), bySelection.colours());
+    EXPECT_EQ(byRange.log, bySelection.log);
+    EXPECT_EQ(byRange.SelectionStart(), 1);  // the selection stays where it was
+    EXPECT_EQ(byRange.SelectionLength(), 2);
+  }
+}
+
+// A hook that changes a run's colour while an earlier run is being reported
+// changes the later run, as the selection writes read each colour in turn.
+TEST(ColorRange, ReadsEachRunsColourWhenItIsColoured) {
+  Color changing = Color::Red;
+  const std::vector<ColorRun> runs = {{0, 1, &red}, {2, 1, &changing}};
+  std::string seen[2];
+  int which = 0;
+  for (const bool byRange : {false, true}) {
+    changing = Color::Red;
+    Box b;
+    b.Text(u"abcd");
+    b.onChange = [&] { changing = Color::Blue; };
+    if (byRange) {
+      b.colourByRange(0, 4, Color::Black, runs);
+    } else {
+      b.colourBySelection(0, 4, Color::Black, runs);
+    }
+    seen[which++] = b.colours();
+  }
+  EXPECT_EQ(seen[0], "0,0,255,0,");  // by then the second run's colour was Blue
+  EXPECT_EQ(seen[1], seen[0]);
+}
+
+}  // namespace
