@@ -140,12 +140,13 @@ class RichTextBox {
   virtual void WndProc(Message& m);
 
   /// Colours [start, start + length) base and then each run its own colour
-  /// (read as the run is coloured),
-  /// with the same changes of colour, reports and invalidations, in the same
-  /// order, as selecting the range and colouring it base, then selecting each
-  /// run and colouring it, would give; but the selection and the typing colour
-  /// are left alone. The range lies inside the text and the runs inside the
-  /// range. For a derived control that recolours a line whole.
+  /// (read as the run is coloured), giving the colours that selecting the
+  /// range and colouring it base, then selecting each run and colouring it,
+  /// would give, with the selection and the typing colour left alone. The
+  /// range is reported (and invalidated) as the selection write would, the
+  /// runs together as one change after it. The range lies inside the text and
+  /// the runs inside the range, in increasing order. For a derived control
+  /// that recolours a line whole.
   void ColorRange(int32_t start, int32_t length, Color base, std::span<const ColorRun> runs);
 
  private:

@@ -3,19 +3,22 @@
 
 namespace Forms {
 
-// What SelectionColor does for a selection of the range and then of each run,
-// step for step: each colouring of a non-empty stretch is reported and
-// invalidates the area, so a failure in a hook or a paint leaves the colours
-// that the selection writes would have left.
+// The range first, as SelectionColor on a selection of it does: coloured,
+// reported, invalidated, so a failure in a hook or a paint leaves it coloured
+// base as the selection writes would. Then the runs, each in the colour it
+// points to as it is coloured, reported and invalidated as one change inside
+// the range's: the colours stand as the selection writes leave them.
 void RichTextBox::ColorRange(int32_t start, int32_t length, Color base, std::span<const ColorRun> runs) {
-  const auto colour = [this](int32_t from, int32_t n, Color color) {
-    if (n == 0) return;  // an empty selection colours no character
-    model_.SetColor(from, n, color);  // the model gives the empty colour Black's index
-    reportChange({TextChange::Kind::Color, from, 0, n, 0, 0});
-    changed();
-  };
-  colour(start, length, base);
-  for (const ColorRun& run : runs) colour(start + run.start, run.length, *run.color);
+  if (length == 0) return;  // an empty selection colours no character
+  model_.SetColor(start, length, base);
+  reportChange({TextChange::Kind::Color, start, 0, length, 0, 0});
+  changed();
+  if (runs.empty()) return;
+  model_.SetColorRuns(start, runs);
+  const int32_t first = start + runs.front().start;
+  const int32_t last = start + runs.back().start + runs.back().length;
+  reportChange({TextChange::Kind::Color, first, 0, last - first, 0, 0});
+  changed();
 }
 
 }  // namespace Forms

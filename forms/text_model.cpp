@@ -102,6 +102,13 @@ void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
   colors_.Fill(pos, n, indexOf(color));
 }
 
+void TextModel::SetColorRuns(int32_t pos, std::span<const ColorRun> runs) {
+  for (const ColorRun& run : runs) checkRange(pos + run.start, run.length, Length());
+  for (const ColorRun& run : runs) {
+    if (run.length > 0) colors_.Fill(pos + run.start, run.length, indexOf(*run.color));
+  }
+}
+
 Color TextModel::CommonColor(int32_t pos, int32_t n) const {
   checkRange(pos, n, Length());
   if (n == 0) return Color();

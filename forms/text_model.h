@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "forms/color.h"
+#include "forms/color_run.h"
 #include "forms/gap_buffer.h"
 #include "forms/line_index.h"
 #include "forms/palette.h"
@@ -70,6 +71,10 @@ class TextModel {
   void Delete(int32_t pos, int32_t n);
   /// Gives the characters [pos, pos + n) color, in O(n) and without moving the gap.
   void SetColor(int32_t pos, int32_t n, Color color);
+  /// Gives each run, counted from pos, the colour it points to, read as the
+  /// run is coloured, as SetColor on each run in turn would. The runs lie
+  /// inside the text; nothing is coloured when one does not.
+  void SetColorRuns(int32_t pos, std::span<const ColorRun> runs);
   /// The colour of every character of [pos, pos + n), or the empty colour when
   /// they differ or the range is empty.
   Color CommonColor(int32_t pos, int32_t n) const;

@@ -1,8 +1,11 @@
 // ColorRange against the selection writes it stands for: the same colours,
-// change reports and invalidations, with the selection left alone.
+// with the selection left alone; the range reported first, as its selection
+// write reports it, then the runs as one change; a failure at the range's
+// report leaves what the selection writes leave.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,10 @@ class Box : public Forms::RichTextBox {
       log += "c" + std::to_string(c.start) + "+" + std::to_string(c.inserted) + " ";
       if (onChange) onChange();
     });
-    SetInvalidateHook([this] { log += "i "; });
+    SetInvalidateHook([this] {
+      log += "i ";
+      if (failInvalidate) throw std::runtime_error("invalidate");
+    });
   }
 
   /// The selection writes: the range coloured base, then each run its colour.
@@ -46,6 +52,7 @@ class Box : public Forms::RichTextBox {
 
   std::string log;
   std::function<void()> onChange;
+  bool failInvalidate = false;
 };
 
 Color red = Color::Red;
@@ -58,7 +65,7 @@ TEST(ColorRange, GivesWhatTheSelectionWritesGive) {
       {{0, 2, &red}},
       {{1, 1, &red}, {3, 2, &blue}, {6, 1, &red}},
       {{0, 7, &blue}},
-      {{2, 0, &red}, {4, 1, &empty}},  // an empty run colours nothing and reports nothing
+      {{2, 0, &red}, {4, 1, &empty}},  // an empty run colours nothing
   };
   for (const auto& runs : cases) {
     Box bySelection;
@@ -71,10 +78,34 @@ TEST(ColorRange, GivesWhatTheSelectionWritesGive) {
     byRange.Select(1, 2);
     byRange.colourByRange(3, 7, Color::DarkCyan, runs);
     EXPECT_EQ(byRange.colours(), bySelection.colours());
-    EXPECT_EQ(byRange.log, bySelection.log);
+    std::string log = "c3+7 i ";
+    if (!runs.empty()) {
+      const int32_t first = runs.front().start;
+      const int32_t end = runs.back().start + runs.back().length;
+      log += "c" + std::to_string(3 + first) + "+" + std::to_string(end - first) + " i ";
+    }
+    EXPECT_EQ(byRange.log, log);
     EXPECT_EQ(byRange.SelectionStart(), 1);  // the selection stays where it was
     EXPECT_EQ(byRange.SelectionLength(), 2);
   }
+}
+
+TEST(ColorRange, AFailureAtTheRangesReportLeavesItBase) {
+  const std::vector<ColorRun> runs = {{0, 1, &red}, {2, 1, &blue}};
+  std::string seen[2];
+  for (const bool byRange : {false, true}) {
+    Box b;
+    b.Text(u"abcd");
+    b.failInvalidate = true;
+    if (byRange) {
+      EXPECT_THROW(b.colourByRange(0, 4, Color::DarkCyan, runs), std::runtime_error);
+    } else {
+      EXPECT_THROW(b.colourBySelection(0, 4, Color::DarkCyan, runs), std::runtime_error);
+    }
+    seen[byRange] = b.colours();
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(seen[1], "139,139,139,139,");  // DarkCyan throughout
 }
 
 // A hook that changes a run's colour while an earlier run is being reported
