@@ -102,10 +102,22 @@ void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
   colors_.Fill(pos, n, indexOf(color));
 }
 
+// The runs usually lie on one side of the gap: then they are written straight
+// into that piece, one run after the other.
 void TextModel::SetColorRuns(int32_t pos, std::span<const ColorRun> runs) {
   for (const ColorRun& run : runs) checkRange(pos + run.start, run.length, Length());
+  if (runs.empty()) return;
+  const int32_t first = runs.front().start;
+  const int32_t end = runs.back().start + runs.back().length;
+  const std::span<ColorIndex> piece = end > first ? colors_.ContiguousPiece(pos + first, end - first) : std::span<ColorIndex>();
   for (const ColorRun& run : runs) {
-    if (run.length > 0) colors_.Fill(pos + run.start, run.length, indexOf(*run.color));
+    if (run.length == 0) continue;
+    const ColorIndex index = indexOf(*run.color);  // may renumber what is written so far, never move it
+    if (piece.empty()) {
+      colors_.Fill(pos + run.start, run.length, index);
+    } else {
+      std::fill_n(piece.data() + (run.start - first), run.length, index);
+    }
   }
 }
 
