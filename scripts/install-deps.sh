@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ clang libclang-rt-14-dev make
   libgtest-dev libbenchmark-dev
-  libutfcpp-dev libcli11-dev
+  libutfcpp-dev libcli11-dev libutf8proc-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core
 )
 

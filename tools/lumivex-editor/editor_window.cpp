@@ -63,11 +63,20 @@ bool EditorWindow::Save() {
 
 void EditorWindow::RecolourAll() { control_.ProcessAllLines(); }
 
-void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines) {
+// The control recolours the caret's line after every change. An edit that
+// made or removed a line break may leave the line above coloured for the text
+// it had before (Enter inside "int" leaves "in"); a paste, undo or redo may
+// change several lines at once: those lines, and only those, are recoloured.
+void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine) {
   setWindowModified(true);
+  if (!severalLines) return;
   const bool arrivedWhole =
       kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
-  if (arrivedWhole && severalLines) RecolourAll();  // the control recoloured the caret's line only
+  if (arrivedWhole) {
+    control_.ProcessLines(firstLine, lastLine);
+  } else if (const int32_t above = view_->CaretLine() - 1; above >= 0) {
+    control_.ProcessLines(above, above);
+  }
 }
 
 void EditorWindow::showPosition(int line, int column) {

@@ -18,8 +18,9 @@ namespace Editor {
 /// the caret's line and column, and the menu. The control is created with the
 /// window; a host stores its colours after that and before Open, since the
 /// control's construction resets them. As a host may, the window recolours the
-/// whole text after opening it, after a paste, undo or redo that changed
-/// several lines, and on "Recolour all".
+/// whole text after opening it and on "Recolour all", the lines a paste, undo or
+/// redo changed when they were several, and the line above the caret after an
+/// edit that made or removed a line break.
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -44,7 +45,7 @@ class EditorWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void onEdited(Forms::EditKind kind, bool severalLines);
+  void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
   void showPosition(int line, int column);
   void updateTitle();
 
