@@ -540,8 +540,8 @@ void RichTextView::ensureCaretVisible() {
   const int32_t line = CaretLine();
   const int rows = visibleRows();
   const int64_t column = layout_.ColumnOf(caret_) + ColumnsOf(toView(preedit_));
-  if (column + 1 > widestColumns_) {
-    widestColumns_ = column + 1;
+  if (column > widestColumns_) {  // the caret past every line's end, behind a composition
+    widestColumns_ = column;
     updateScrollBars();
   }
   QScrollBar* vertical = verticalScrollBar();

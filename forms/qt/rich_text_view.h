@@ -205,7 +205,7 @@ class RichTextView : public QAbstractScrollArea {
   qreal cellWidth_ = 8;
   int lineHeight_ = 16;
   qreal ascent_ = 12;
-  int64_t widestColumns_ = 0;  ///< widest line seen so far, for the horizontal scroll range
+  int64_t widestColumns_ = 0;  ///< columns of the widest line seen so far; the range leaves one more for the caret
   int64_t leftColumn_ = 0;     ///< first visible column
   int64_t columnScale_ = 1;    ///< columns per step of the horizontal scroll bar
   bool settingScrollBar_ = false;  ///< the view itself moves the horizontal bar
