@@ -101,6 +101,41 @@ int64_t LineLayout::LineColumns(int32_t line) const {
   return ColumnOf(model_.LineEnd(line));
 }
 
+// One pass in large chunks: a "\n" ends a line; a pair split by a chunk's end
+// is read again at the start of the next chunk.
+int64_t LineLayout::WidestLine() const {
+  constexpr int32_t kChunk = 1 << 16;
+  std::vector<char16_t> buffer(static_cast<std::size_t>(std::min(kChunk, model_.Length())));
+  int64_t widest = 0;
+  int64_t column = 0;
+  for (int32_t pos = 0; pos < model_.Length();) {
+    const int32_t n = std::min(kChunk, model_.Length() - pos);
+    model_.GetChars(pos, std::span<char16_t>(buffer.data(), static_cast<std::size_t>(n)));
+    const std::u16string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+    const bool lastChunk = pos + n == model_.Length();
+    std::size_t i = 0;
+    while (i < chunk.size()) {
+      const char16_t c = chunk[i];
+      if (c == u'\n') {
+        widest = std::max(widest, column);
+        column = 0;
+        ++i;
+      } else if (c >= 0x20 && c < 0x7F) {
+        ++column;
+        ++i;
+      } else if (IsHighSurrogate(c) && i + 1 == chunk.size() && !lastChunk) {
+        break;
+      } else {
+        const Decoded d = DecodeAt(chunk, i);
+        column = ColumnAfter(column, d.code);
+        i += static_cast<std::size_t>(d.units);
+      }
+    }
+    pos += static_cast<int32_t>(i);
+  }
+  return std::max(widest, column);
+}
+
 LineLayout::Checkpoint LineLayout::before(int32_t line, int32_t offset) const {
   CachedLine* entry = cached(line);
   if (entry == nullptr) return {0, 0};

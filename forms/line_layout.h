@@ -72,6 +72,8 @@ class LineLayout {
   int32_t PositionAtColumn(int32_t line, int64_t column) const;
   /// The column of the end of line.
   int64_t LineColumns(int32_t line) const;
+  /// The columns of the widest line of the whole text, in one pass over it.
+  int64_t WidestLine() const;
 
   /// Forgets the columns a change of the text may have moved.
   void Changed(const TextChange& change);

@@ -200,8 +200,11 @@ void RichTextView::flushChanges() {
   touchedFirst_ = repaint.textFirst;
   touchedLast_ = repaint.textLast;
   const int64_t widest = widestColumns_;
-  if (repaint.wholeText) widestColumns_ = 0;
-  measureLines(repaint.textFirst, repaint.textLast);
+  if (repaint.wholeText) {
+    widestColumns_ = layout_.WidestLine();
+  } else {
+    measureLines(repaint.textFirst, repaint.textLast);
+  }
   if (repaint.linesMoved || widestColumns_ != widest) updateScrollBars();
   if (repaint.all) {
     viewport()->update();

@@ -2,6 +2,7 @@
 // right by their checkpoints through edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -56,6 +57,16 @@ TEST(LineLayout, ColumnsAndPositionsOfMixedLine) {
   EXPECT_EQ(Forms::ColumnsOf(u"\t\u4E2D\u0301"), 10);
 }
 
+// The widest line, read in chunks of 65536 code units: a surrogate pair that
+// straddles two chunks is still one wide character.
+TEST(LineLayout, WidestLineReadsAPairAcrossChunks) {
+  TextModel model;
+  model.Assign(std::u16string(65535, u'a') + u"\U0001F600\n\t\t");
+  EXPECT_EQ(LineLayout(model).WidestLine(), 65537);
+  model.Assign(u"ab\n\u4E2D\u4E2D\ne\u0301");
+  EXPECT_EQ(LineLayout(model).WidestLine(), 4);
+}
+
 /// A model and its cached layout, edited as a box edits, each change reported.
 struct Edited {
   TextModel model;
@@ -91,9 +102,12 @@ TEST(LineLayout, CheckpointsOfLongLinesFollowEdits) {
       const int64_t column = static_cast<int64_t>(random() % 40000);
       ASSERT_EQ(e.layout.PositionAtColumn(l, column), Forms::PositionAtColumn(e.model, l, column)) << l << ":" << column;
     }
+    int64_t widest = 0;
     for (int32_t l = 0; l < e.model.LineCount(); ++l) {
       ASSERT_EQ(e.layout.LineColumns(l), Forms::ColumnOf(e.model, e.model.LineEnd(l))) << l;
+      widest = std::max(widest, e.layout.LineColumns(l));
     }
+    ASSERT_EQ(e.layout.WidestLine(), widest);
   };
   check("nothing");
   e.replace(e.model.LineStart(1) + 3, 0, u"\t");
