@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
   for (ColorOption& option : colors) {
     app.add_option(option.flag, option.value, std::string("colour of ") + option.what + ", as #RRGGBB");
   }
+  int tabSpaces = 4;
+  app.add_option("--tab-spaces", tabSpaces, "Tab inserts spaces up to the next multiple of this many columns")
+      ->check(CLI::IsMember({2, 4}));
   app.add_option("--screenshot", screenshot,
                  "after the first paint, save the window as PNG to this file, print where the text grid lies "
                  "in it, and exit");
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
     for (const ColorOption& option : colors) {
       if (option.color) *option.field = *option.color;
     }
+    window.View().SetTabSpaces(tabSpaces);
     window.Open(path, source.text, source.format);
     if (!screenshot.empty()) Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot));
     window.show();
