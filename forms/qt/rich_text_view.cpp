@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -86,6 +87,14 @@ QChar bidiMark(char32_t c) {
     case 0x202B: case 0x202E: case 0x2067: return QLatin1Char('<');
     default: return QLatin1Char('|');
   }
+}
+
+/// True when the character at text[i] is a mark of no width, drawn over the
+/// character before it (a bidirectional control is never one: it has its mark).
+bool takesNoCell(std::u16string_view text, std::size_t i) {
+  if (text[i] < 0x300) return false;  // no character below U+0300 lacks a cell
+  const char32_t c = DecodeAt(text, i).code;
+  return !IsBidiControl(c) && ColumnAfter(0, c) == 0;
 }
 
 int clampInt(int64_t v) {
@@ -306,43 +315,42 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
       if (IsHighSurrogate(c) && i + 1 == count && !lastChunk) break;  // its pair is in the next chunk
       std::size_t next = i + 1;
       int64_t after = column + 1;
-      if (inRun(c)) {
-        // A run of one colour, up to the caret (where a composition may stand).
+      // A run of printable ASCII of one colour, up to the caret (where a
+      // composition may stand), leaving out a last character that a mark
+      // of no width follows: that one is drawn with its mark.
+      const auto marked = [&](std::size_t j) { return j + 1 < count && takesNoCell(chunk, j + 1); };
+      if (inRun(c) && !marked(i)) {
         while (next < count && inRun(chunk[next]) && lineColors_[next] == lineColors_[i] &&
-               pos + static_cast<int32_t>(next) != caret_ && col + static_cast<int64_t>(next - i) <= right) {
+               pos + static_cast<int32_t>(next) != caret_ && col + static_cast<int64_t>(next - i) <= right &&
+               !marked(next)) {
           ++next;
         }
         after = column + static_cast<int64_t>(next - i);
+        painter.setPen(QColor::fromRgba(model_.PaletteColor(lineColors_[i]).ToArgb()));
+        drawAscii(painter, QPointF(columnX(col), baseline), chunk.substr(i, next - i));
       } else {
         const Decoded d = DecodeAt(chunk, i);
         next = i + static_cast<std::size_t>(d.units);
         after = ColumnAfter(column, d.code);
         // Marks of no width that follow are drawn with their base, so they combine.
         if (!isBlank(d.code) && !IsBidiControl(d.code)) {
-          while (next < count && pos + static_cast<int32_t>(next) != caret_) {
-            const Decoded mark = DecodeAt(chunk, next);
-            if (IsBidiControl(mark.code) || ColumnAfter(after, mark.code) != after) break;
-            next += static_cast<std::size_t>(mark.units);
+          while (next < count && pos + static_cast<int32_t>(next) != caret_ && takesNoCell(chunk, next)) {
+            next += static_cast<std::size_t>(DecodeAt(chunk, next).units);
           }
         }
-      }
-      const qreal x = columnX(col);
-      const QColor ink = QColor::fromRgba(model_.PaletteColor(lineColors_[i]).ToArgb());
-      if (shown(at, after) > left || after == column) {
-        const char32_t code = DecodeAt(chunk, i).code;
-        if (IsBidiControl(code)) {
+        const qreal x = columnX(col);
+        if (IsBidiControl(d.code)) {
           // Shown, never obeyed: a framed mark in the cell instead of a reordering.
           const QRectF cell(x + 0.5, y + 0.5, cellWidth_ - 1, lineHeight_ - 1);
           painter.setPen(kBidiMark);
           painter.drawRect(cell);
-          painter.drawText(cell, Qt::AlignCenter, QString(bidiMark(code)));
-        } else if (!isBlank(code)) {
-          painter.setPen(ink);
+          painter.drawText(cell, Qt::AlignCenter, QString(bidiMark(d.code)));
+        } else if (!isBlank(d.code)) {
+          painter.setPen(QColor::fromRgba(model_.PaletteColor(lineColors_[i]).ToArgb()));
           QString glyphs(reinterpret_cast<const QChar*>(chunk.data() + i), static_cast<qsizetype>(next - i));
-          if (IsSurrogate(c) && DecodeAt(chunk, i).units == 1) glyphs[0] = QChar(0xFFFD);  // a lone half
-          // Each glyph run is laid out left to right by itself, so no letter
-          // of a right-to-left script moves out of its cell.
-          painter.setLayoutDirection(Qt::LeftToRight);
+          if (IsSurrogate(c) && d.units == 1) glyphs[0] = QChar(0xFFFD);  // a lone half
+          // Each cluster is laid out by itself, so no letter of a
+          // right-to-left script moves out of its cell.
           painter.drawText(QPointF(x, baseline), glyphs);
         }
       }
@@ -367,7 +375,39 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
   }
 }
 
+// Printable ASCII goes straight to glyphs of the font's own face, one per
+// cell: no shaping, and no drift of a run away from the grid.
+void RichTextView::drawAscii(QPainter& painter, QPointF origin, std::u16string_view run) {
+  if (!asciiGlyphsValid_) {
+    painter.drawText(origin, toQString(run));
+    return;
+  }
+  glyphIndexes_.resize(static_cast<qsizetype>(run.size()));
+  glyphPositions_.resize(static_cast<qsizetype>(run.size()));
+  for (std::size_t k = 0; k < run.size(); ++k) {
+    glyphIndexes_[static_cast<qsizetype>(k)] = asciiGlyphs_[static_cast<std::size_t>(run[k] - 0x20)];
+    glyphPositions_[static_cast<qsizetype>(k)] = QPointF(static_cast<qreal>(k) * cellWidth_, 0);
+  }
+  QGlyphRun glyphs;
+  glyphs.setRawFont(rawFont_);
+  glyphs.setGlyphIndexes(glyphIndexes_);
+  glyphs.setPositions(glyphPositions_);
+  painter.drawGlyphRun(origin, glyphs);
+}
+
 void RichTextView::updateMetrics() {
+  rawFont_ = QRawFont::fromFont(font());
+  asciiGlyphsValid_ = false;
+  if (rawFont_.isValid()) {
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7F; ++c) ascii += QChar(c);
+    const QList<quint32> indexes = rawFont_.glyphIndexesForString(ascii);
+    if (indexes.size() == static_cast<qsizetype>(asciiGlyphs_.size())) {
+      std::copy(indexes.begin(), indexes.end(), asciiGlyphs_.begin());
+      // Every letter must be in this face; else the font's fallbacks draw them.
+      asciiGlyphsValid_ = std::all_of(asciiGlyphs_.begin() + 1, asciiGlyphs_.end(), [](quint32 g) { return g != 0; });
+    }
+  }
   const QFontMetricsF metrics(font());
   cellWidth_ = metrics.horizontalAdvance(QLatin1Char('x'));
   if (cellWidth_ <= 0) cellWidth_ = 8;

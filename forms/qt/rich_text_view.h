@@ -3,9 +3,13 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QRegion>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -147,6 +151,8 @@ class RichTextView : public QAbstractScrollArea {
   // --- drawing ---
   void render(QPainter& painter, const QRect& clip);
   void renderLine(QPainter& painter, int32_t line, int y);
+  /// Draws a run of printable ASCII from origin (on the baseline), one glyph per cell.
+  void drawAscii(QPainter& painter, QPointF origin, std::u16string_view run);
   void updateMetrics();
   void updateScrollBars();
   /// Repaints the lines [first, last] where they are visible.
@@ -202,6 +208,11 @@ class RichTextView : public QAbstractScrollArea {
   QString preedit_;
   int preeditCursor_ = 0;
 
+  QRawFont rawFont_;  ///< the font's own face, for ASCII glyphs
+  std::array<quint32, 0x7F - 0x20> asciiGlyphs_{};  ///< glyph of each printable ASCII character
+  bool asciiGlyphsValid_ = false;  ///< the face holds all of them
+  QList<quint32> glyphIndexes_;    ///< scratch of drawAscii
+  QList<QPointF> glyphPositions_;
   qreal cellWidth_ = 8;
   int lineHeight_ = 16;
   qreal ascent_ = 12;
