@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -97,9 +98,12 @@ struct Editor {
     show(window);
   }
   Forms::RichTextView& view() { return window.View(); }
+  /// Places the caret and scrolls its line to the middle of the view, where
+  /// a line break does not scroll.
   void caretAt(int32_t line, int32_t column) {
     const int32_t pos = window.Control().Model().LineStart(line) + column;
     view().SetSelection(pos, pos);
+    view().verticalScrollBar()->setValue(line - view().viewport()->height() / view().LineHeight() / 2);
     QCoreApplication::processEvents();
   }
 };

@@ -24,6 +24,7 @@ void RepaintTracker::Report(const TextChange& change) {
   if (change.kind == TextChange::Kind::WholeText) {
     all_ = wholeText_ = linesMoved_ = true;
     dirtyTo_ = textTo_ = -1;
+    textChanges_ = 0;
     return;
   }
   const int32_t end = change.start + change.inserted;
@@ -44,6 +45,9 @@ void RepaintTracker::Report(const TextChange& change) {
     }
     cover(textFrom_, textTo_, change.start, end);
     if (change.MovesLines()) toBottom_ = linesMoved_ = true;
+    ++textChanges_;
+    movedFromPos_ = end;
+    movedBy_ = change.insertedBreaks - change.removedBreaks;
   }
   cover(dirtyFrom_, dirtyTo_, change.start, end);
 }
@@ -60,7 +64,13 @@ RepaintTracker::Repaint RepaintTracker::Take() {
   r.wholeText = wholeText_;
   if (!all_ && dirtyTo_ >= 0) {
     r.first = model_.LineFromPosition(dirtyFrom_);
-    r.last = toBottom_ ? model_.LineCount() - 1 : model_.LineFromPosition(dirtyTo_);
+    r.changedLast = model_.LineFromPosition(dirtyTo_);
+    r.last = toBottom_ ? model_.LineCount() - 1 : r.changedLast;
+    if (toBottom_ && textChanges_ == 1) {
+      // The lines after the one where the change's new text ends are old lines, moved whole.
+      r.movedFrom = model_.LineFromPosition(movedFromPos_) + 1;
+      r.movedBy = movedBy_;
+    }
   }
   if (wholeText_) {
     r.textFirst = 0;
@@ -71,6 +81,7 @@ RepaintTracker::Repaint RepaintTracker::Take() {
   }
   all_ = toBottom_ = linesMoved_ = wholeText_ = false;
   dirtyTo_ = textTo_ = -1;
+  textChanges_ = 0;
   return r;
 }
 

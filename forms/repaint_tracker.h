@@ -31,6 +31,14 @@ class RepaintTracker {
     int32_t textLast = -1;   ///< last such line; below textFirst when no character changed
     bool linesMoved = false; ///< the line count or some line's start changed
     bool wholeText = false;  ///< the whole text was put in anew
+    /// When a single change of the text moved lines: the first line of the
+    /// current text that is an old line moved whole, by movedBy lines (down
+    /// when positive), and the last line that changed in place (characters
+    /// or colours), above which the repaint must reach. movedFrom is -1
+    /// otherwise, and then every line from `first` down is to be repainted.
+    int32_t movedFrom = -1;
+    int32_t movedBy = 0;
+    int32_t changedLast = -1;
 
     bool Empty() const { return !all && last < first; }
   };
@@ -56,6 +64,9 @@ class RepaintTracker {
   int32_t dirtyTo_ = -1;
   int32_t textFrom_ = 0;
   int32_t textTo_ = -1;
+  int textChanges_ = 0;        ///< changes of the text since the last Take
+  int32_t movedFromPos_ = 0;   ///< offset just past the last such change's new text
+  int32_t movedBy_ = 0;        ///< line breaks it added, less those it removed
 };
 
 }  // namespace Forms

@@ -1,6 +1,8 @@
 // RichTextView: painting through the box's paint message, input as edits of the box.
 #include "forms/qt/rich_text_view.h"
 
+#include "forms/qt/quiet_scroll_bar.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -132,6 +134,9 @@ RichTextView::RichTextView(RichTextBox& box, QWidget* parent)
   // old pixels in place rather than a cleared background.
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // A line more or less seldom moves a handle by a pixel.
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical));
+  setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal));
   updateMetrics();
 
   anchor_ = box_.SelectionStart();
@@ -158,7 +163,7 @@ void RichTextView::onPaintMessage() {
   if (painter_ == nullptr) {
     // A paint message from outside a Qt paint (the box paints immediately, or
     // a host called Update()): draw it with the next paint event.
-    viewport()->update();
+    requestPaint();
     return;
   }
   render(*painter_, paintClip_);
@@ -216,9 +221,39 @@ void RichTextView::flushChanges() {
   }
   if (repaint.linesMoved || widestColumns_ != widest) updateScrollBars();
   if (repaint.all) {
-    viewport()->update();
+    requestPaint();
+  } else if (repaint.movedFrom >= 0 && canMovePixels()) {
+    // The lines that moved whole keep their pixels, moved; only the lines that
+    // changed and the rows the move uncovers are painted.
+    moveRows(repaint.movedFrom, repaint.movedBy);
+    updateLines(repaint.first, std::max(repaint.changedLast, repaint.movedFrom - 1));
   } else if (!repaint.Empty()) {
     updateLines(repaint.first, repaint.last);
+  }
+}
+
+bool RichTextView::canMovePixels() const { return !paintPending_ && heldBack_.isEmpty() && !retry_.isActive(); }
+
+void RichTextView::moveRows(int32_t from, int32_t by) {
+  const int64_t top = FirstVisibleLine();
+  const int64_t rows = visibleRows() + 1;
+  // The rows that hold moved lines both before and after the move.
+  const int64_t firstRow = std::clamp<int64_t>(from - top - std::max(by, 0), 0, rows);
+  if (firstRow >= rows || by == 0) return;
+  const int y = static_cast<int>(firstRow) * lineHeight_;
+  const QRect area(0, y, viewport()->width(), viewport()->height() - y);
+  if (area.isEmpty()) return;
+  const int64_t shift = std::clamp<int64_t>(static_cast<int64_t>(by) * lineHeight_, -viewport()->height(),
+                                            viewport()->height());
+  viewport()->scroll(0, static_cast<int>(shift), area);
+}
+
+void RichTextView::requestPaint(const QRect& area) {
+  paintPending_ = true;
+  if (area.isNull()) {
+    viewport()->update();
+  } else {
+    viewport()->update(area);
   }
 }
 
@@ -240,6 +275,7 @@ void RichTextView::paintEvent(QPaintEvent* event) {
   box_.SendMessage(paint);
   painter_ = nullptr;
   if (paintedNow_) {
+    paintPending_ = false;
     emit painted();
     return;
   }
@@ -415,21 +451,24 @@ void RichTextView::updateMetrics() {
   ascent_ = metrics.ascent();
 }
 
+// Each setter is called only with a new value: a scroll bar repaints itself
+// at every call of a step setter, changed or not.
 void RichTextView::updateScrollBars() {
+  const auto set = [](QScrollBar* bar, int maximum, int page, int single) {
+    if (bar->maximum() != maximum || bar->minimum() != 0) bar->setRange(0, maximum);
+    if (bar->pageStep() != page) bar->setPageStep(page);
+    if (bar->singleStep() != single) bar->setSingleStep(single);
+  };
   const int rows = visibleRows();
-  verticalScrollBar()->setRange(0, std::max(0, model_.LineCount() - rows));
-  verticalScrollBar()->setPageStep(rows);
-  verticalScrollBar()->setSingleStep(1);
+  set(verticalScrollBar(), std::max(0, model_.LineCount() - rows), rows, 1);
   // Horizontally the bar counts columns, scaled down to fit an int.
   const int64_t columns = visibleColumns();
   const int64_t range = std::max<int64_t>(0, widestColumns_ + 1 - columns);
   constexpr int64_t kBarMax = std::numeric_limits<int>::max() / 2;
   columnScale_ = range / kBarMax + 1;
   settingScrollBar_ = true;
-  QScrollBar* bar = horizontalScrollBar();
-  bar->setRange(0, static_cast<int>(range / columnScale_));
-  bar->setPageStep(static_cast<int>(std::max<int64_t>(1, columns / columnScale_)));
-  bar->setSingleStep(1);
+  set(horizontalScrollBar(), static_cast<int>(range / columnScale_),
+      static_cast<int>(std::max<int64_t>(1, columns / columnScale_)), 1);
   settingScrollBar_ = false;
   setLeftColumn(leftColumn_);
 }
@@ -443,7 +482,7 @@ void RichTextView::setLeftColumn(int64_t column) {
   horizontalScrollBar()->setValue(static_cast<int>(column / columnScale_));
   settingScrollBar_ = false;
   if (moved) {
-    viewport()->update();
+    requestPaint();
     emit scrolled();
   }
 }
@@ -458,7 +497,7 @@ void RichTextView::updateLines(int32_t first, int32_t last) {
   last = std::min(last, top + visibleRows());
   if (first > last) return;
   const int y = (first - top) * lineHeight_;
-  viewport()->update(QRect(0, y, viewport()->width(), (last - first + 1) * lineHeight_));
+  requestPaint(QRect(0, y, viewport()->width(), (last - first + 1) * lineHeight_));
 }
 
 void RichTextView::updatePositions(int32_t from, int32_t to) {
@@ -482,7 +521,7 @@ void RichTextView::scrollContentsBy(int dx, int) {
     // Moved by the user: the bar's value, scaled back to a column.
     leftColumn_ = static_cast<int64_t>(horizontalScrollBar()->value()) * columnScale_;
   }
-  viewport()->update();
+  requestPaint();
   emit scrolled();
 }
 
@@ -491,7 +530,7 @@ void RichTextView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     updateMetrics();
     updateScrollBars();
-    viewport()->update();
+    requestPaint();
   }
 }
 
@@ -671,8 +710,8 @@ void RichTextView::afterEdit(EditKind kind) {
   const int32_t oldFirst = std::min(anchor_, caret_);
   anchor_ = caret_ = box_.SelectionStart() + box_.SelectionLength();
   preferredColumn_ = -1;
+  flushChanges();  // first: it moves pixels only while no repaint is pending
   updatePositions(oldFirst, caret_);
-  flushChanges();
   ensureCaretVisible();
   restartBlink();
   emit caretMoved(CaretLine(), clampInt(CaretColumn()));
@@ -915,6 +954,7 @@ void RichTextView::timerEvent(QTimerEvent* event) {
     retry_.stop();
     const QRegion region = heldBack_;
     heldBack_ = QRegion();
+    paintPending_ = true;
     viewport()->update(region);
   } else {
     QAbstractScrollArea::timerEvent(event);

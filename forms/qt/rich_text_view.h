@@ -157,6 +157,15 @@ class RichTextView : public QAbstractScrollArea {
   void updateScrollBars();
   /// Repaints the lines [first, last] where they are visible.
   void updateLines(int32_t first, int32_t last);
+  /// Asks for a paint of area (all of the viewport when null), noting it as pending.
+  void requestPaint(const QRect& area = QRect());
+  /// True when the pixels on screen are all painted from the current model,
+  /// so that moving some of them shows the truth.
+  bool canMovePixels() const;
+  /// Moves the pixels of the lines from `from` on (in the current text) by
+  /// `by` rows, as an edit above them moved the lines; what the move uncovers
+  /// is painted anew.
+  void moveRows(int32_t from, int32_t by);
   /// Repaints the lines that hold any of the positions [from, to].
   void updatePositions(int32_t from, int32_t to);
   int visibleRows() const;
@@ -225,6 +234,7 @@ class RichTextView : public QAbstractScrollArea {
   QPainter* painter_ = nullptr;
   QRect paintClip_;
   bool paintedNow_ = false;
+  bool paintPending_ = false;  ///< a paint was asked for and has not been done yet
   QRegion heldBack_;  ///< area of the paint events the box held back
   QBasicTimer retry_;
   bool flushPosted_ = false;

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -240,12 +242,13 @@ class ViewLayoutTest : public QObject {
     QCOMPARE(rows(log.region), std::make_pair(120, 121));  // [top, bottom) in lines
     QCOMPARE(log.region.boundingRect().top(), rowTop(120));
 
+    // The lines below a new line break move down: their pixels move with
+    // them, and only the two lines the break made are painted.
     log.region = QRegion();
     QTest::keyClick(&s.view, Qt::Key_Return);
     QTRY_VERIFY(!log.region.isEmpty());
     QTest::qWait(20);
-    QCOMPARE(rows(log.region).first, 120);
-    QVERIFY(log.region.boundingRect().bottom() >= s.view.viewport()->height() - h);
+    QCOMPARE(rows(log.region), std::make_pair(120, 122));
 
     log.region = QRegion();
     const int32_t top = s.view.FirstVisibleLine();
@@ -253,6 +256,51 @@ class ViewLayoutTest : public QObject {
     QTRY_VERIFY(!log.region.isEmpty());
     QTest::qWait(20);
     QCOMPARE(rows(log.region), std::make_pair(top + 2, top + 5));
+  }
+
+  // Edits that move lines move their pixels instead of painting them again;
+  // what the window shows must still be what a full paint draws.
+  void movedPixelsShowWhatAFullPaintDraws() {
+    std::u16string many;
+    for (int i = 0; i < 200; ++i) {
+      many += u"if (x" + std::u16string(static_cast<std::size_t>(i % 7), u' ') + u") write " +
+              std::u16string(static_cast<std::size_t>(1 + i % 5), u'y') + u";\n";
+    }
+    Shown s(many);
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    const auto at = [&](int32_t line, int32_t column) { return s.box.Model().LineStart(line) + column; };
+    s.view.SetSelection(at(110, 3), at(110, 3));
+    s.view.verticalScrollBar()->setValue(100);
+    QSignalSpy paints(&s.view, &RichTextView::painted);
+    const auto settle = [&] {
+      QTest::qWait(30);
+      QCoreApplication::processEvents();
+    };
+    const auto shownMatchesFull = [&](const char* after) {
+      settle();
+      QWindow* window = s.view.window()->windowHandle();
+      const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+      const QPoint origin = s.view.viewport()->mapTo(s.view.window(), QPoint(0, 0));
+      const QImage shown = screen.copy(QRect(origin, s.view.viewport()->size())).convertToFormat(QImage::Format_RGB32);
+      const QImage full = s.view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      if (shown != full) qWarning("the window differs from a full paint after %s", after);
+      return shown == full;
+    };
+    settle();
+    QVERIFY(shownMatchesFull("showing"));
+    QTest::keyClick(&s.view, Qt::Key_Return);
+    QVERIFY(shownMatchesFull("Enter"));
+    QTest::keyClick(&s.view, Qt::Key_Backspace);
+    QVERIFY(shownMatchesFull("Backspace at a line start"));
+    s.view.SetSelection(at(104, 2), at(107, 4));
+    QTest::keyClick(&s.view, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(shownMatchesFull("a cut of three line breaks"));
+    QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(shownMatchesFull("its undo"));
+    s.box.Select(at(98, 0), 0);  // a host's edit above the visible lines
+    s.box.SelectedText(u"a\nb\n");
+    QVERIFY(shownMatchesFull("two lines inserted above the view"));
+    QVERIFY(paints.size() > 0);
   }
 
   // A line of ten million characters: its end is reached, shown and typed
