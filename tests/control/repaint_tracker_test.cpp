@@ -58,12 +58,24 @@ TEST(RepaintTracker, ALineBreakAsksFromItsLineToTheBottom) {
   const RepaintTracker::Repaint r = t.tracker.Take();
   expectLines(r, {120, 201, 120, 121});  // 200 lines and the empty one after the last "\n", one more now
   EXPECT_TRUE(r.linesMoved);
+  // The lines from 122 on are the old lines from 121 on, one row further down.
+  EXPECT_EQ(r.movedFrom, 122);
+  EXPECT_EQ(r.movedBy, 1);
+  EXPECT_EQ(r.changedLast, 121);
 
   // Two edits before one repaint: the earlier range moves with the later edit.
   t.type(t.at(50, 0), u"x");
   t.box.Select(t.at(10, 3), t.box.Model().LineStart(12) - t.at(10, 3));  // two line breaks
   t.box.SelectedText(u"");
-  expectLines(t.tracker.Take(), {10, t.box.Model().LineCount() - 1, 10, 48});
+  const RepaintTracker::Repaint two = t.tracker.Take();
+  expectLines(two, {10, t.box.Model().LineCount() - 1, 10, 48});
+  EXPECT_EQ(two.movedFrom, -1);  // two edits: no single move to follow
+
+  t.box.Select(t.at(30, 2), t.box.Model().LineStart(33) - t.at(30, 2));  // three line breaks
+  t.box.SelectedText(u"");
+  const RepaintTracker::Repaint joined = t.tracker.Take();
+  EXPECT_EQ(joined.movedFrom, 31);
+  EXPECT_EQ(joined.movedBy, -3);
 }
 
 TEST(RepaintTracker, ARecolouringAsksForTheLinesItColoured) {
