@@ -70,7 +70,7 @@ class EditorTest : public QObject {
         {"plain line feeds", "int a;\nwrite(a);\n", u"int a;\nwrite(a);\n", false},
         {"all CR LF", "int a;\r\nwrite(a);", u"int a;\nwrite(a);", true},
         {"byte-order mark and CR LF", "\xEF\xBB\xBFx = 1;\r\n", u"x = 1;\n", true},
-        {"mixed line ends keep their CR", "a\r\nb\nc\r", u"a\r\nb\nc\r", false},
+        {"a lone CR stays", "a\nb\rc\r", u"a\nb\rc\r", false},
         {"non-ASCII", "write(\"\xC3\xA9\xF0\x9F\x98\x80\");", u"write(\"\u00e9\U0001F600\");", false},
         {"empty", "", u"", false},
     };
@@ -96,9 +96,9 @@ class EditorTest : public QObject {
       QString path;
       QString error;
     } cases[] = {
-        {bad, bad + QStringLiteral(" is not valid UTF-8 at byte offset 2")},
-        {dir.path(), QStringLiteral("cannot open ") + dir.path() + QStringLiteral(": it is a directory")},
-        {QStringLiteral("/dev/null"), QStringLiteral("cannot open /dev/null: not a regular file")},
+        {bad, QStringLiteral("'") + bad + QStringLiteral("' is not valid UTF-8 at byte offset 2")},
+        {dir.path(), QStringLiteral("'") + dir.path() + QStringLiteral("' is not a regular file")},
+        {QStringLiteral("/dev/null"), QStringLiteral("'/dev/null' is not a regular file")},
     };
     for (const auto& c : cases) {
       const Editor::LoadedSource loaded = Editor::LoadSource(c.path.toStdString());
@@ -197,11 +197,11 @@ class EditorTest : public QObject {
       QStringList arguments;
       QString message;
     } cases[] = {
-        {{bad}, QStringLiteral("lumivex-editor: ") + bad + QStringLiteral(" is not valid UTF-8 at byte offset 3\n")},
+        {{bad}, QStringLiteral("lumivex-editor: '") + bad + QStringLiteral("' is not valid UTF-8 at byte offset 3\n")},
         {{QStringLiteral("--color-keywords"), QStringLiteral("blue"), bad},
          QStringLiteral("lumivex-editor: invalid colour for --color-keywords: 'blue' (expected #RRGGBB)\n")},
         {{dir.path()},
-         QStringLiteral("lumivex-editor: cannot open ") + dir.path() + QStringLiteral(": it is a directory\n")},
+         QStringLiteral("lumivex-editor: '") + dir.path() + QStringLiteral("' is not a regular file\n")},
     };
     for (const auto& c : cases) {
       QProcess editor;

@@ -71,9 +71,11 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
     std::string err;
   };
   const Case cases[] = {
-      {q("missing.lum") + " " + q("out.txt"), "err"},
-      {q("in.lum") + " " + q("in.lum"), "err"},
-      {q("in.lum") + " " + q("no-dir/out.txt"), "err"},
+      {q("missing.lum") + " " + q("out.txt"),
+       "lexlist: cannot open source '" + at("missing.lum") + "': No such file or directory\n"},
+      {q("in.lum") + " " + q("in.lum"), "err\nlexlist: cannot write '" + at("in.lum") + "': it is the source file\n"},
+      {q("in.lum") + " " + q("no-dir/out.txt"),
+       "err\nlexlist: cannot write '" + at("no-dir/out.txt") + "': No such file or directory\n"},
       {"\"$(printf '\\377')\" " + q("out.txt"), "lexlist: the SOURCE name is not valid UTF-8 (byte 0)\n"},
   };
   for (const auto& c : cases) {
@@ -82,6 +84,7 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
     EXPECT_EQ(r.err, c.err) << c.args;
   }
   EXPECT_EQ(readFile(at("in.lum")), "int x;");
+  EXPECT_FALSE(std::filesystem::exists(at("out.txt")));  // refused before the listing was made
 }
 
 TEST_F(Lexlist, UsageErrors) {

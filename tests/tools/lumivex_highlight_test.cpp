@@ -93,15 +93,16 @@ TEST_F(Highlight, RefusesInputItCannotUse) {
   write("bad.lum", "int x\xff;\n");
   write("good.lum", "int x;\n");
   const Refusal cases[] = {
-      {"missing file", "'{dir}/none.lum'", "lumivex-highlight: cannot open {dir}/none.lum: no such file\n"},
-      {"directory", "'{dir}'", "lumivex-highlight: cannot read {dir}: it is a directory\n"},
-      {"invalid UTF-8", "'{dir}/bad.lum'", "lumivex-highlight: {dir}/bad.lum is not valid UTF-8 at byte offset 5\n"},
+      {"missing file", "'{dir}/none.lum'",
+       "lumivex-highlight: cannot open source '{dir}/none.lum': No such file or directory\n"},
+      {"directory", "'{dir}'", "lumivex-highlight: '{dir}' is not a regular file\n"},
+      {"invalid UTF-8", "'{dir}/bad.lum'", "lumivex-highlight: '{dir}/bad.lum' is not valid UTF-8 at byte offset 5\n"},
       {"HTML over the source", "--html '{dir}/good.lum' '{dir}/good.lum'",
-       "lumivex-highlight: refusing to write {dir}/good.lum: it is the source file\n"},
+       "lumivex-highlight: cannot write '{dir}/good.lum': it is the source file\n"},
       {"HTML into a directory", "--html '{dir}' '{dir}/good.lum'",
-       "lumivex-highlight: cannot write {dir}: it is a directory\n"},
+       "lumivex-highlight: '{dir}' is not a regular file\n"},
       {"HTML in a missing directory", "--html '{dir}/no/page.html' '{dir}/good.lum'",
-       "lumivex-highlight: cannot write {dir}/no/page.html: No such file or directory\n"},
+       "lumivex-highlight: cannot write '{dir}/no/page.html': No such file or directory\n"},
   };
   const auto fill = [this](std::string s) {
     for (auto p = s.find("{dir}"); p != std::string::npos; p = s.find("{dir}")) s.replace(p, 5, dir_.string());
@@ -124,7 +125,7 @@ TEST_F(Highlight, RefusesAnUnreadableFile) {
   if (std::ifstream(at("locked.lum"))) GTEST_SKIP() << "running with rights that read any file";
   const Outcome r = run(q("locked.lum"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "lumivex-highlight: cannot open " + at("locked.lum") + ": Permission denied\n");
+  EXPECT_EQ(r.err, "lumivex-highlight: cannot open source '" + at("locked.lum") + "': Permission denied\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scanner/lex.h"
+#include "tools/common/source_reader.h"
 #include "tools/common/utf8_file.h"
 
 namespace {
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   std::string bytes;
-  if (const auto error = ToolSupport::readBytes(path, bytes); !error.empty()) {
+  if (const auto error = ToolSupport::ReadRegularFile(path, bytes); !error.empty()) {
     std::cerr << "lumivex-spans: " << error << "\n";
     return 1;
   }
