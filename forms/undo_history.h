@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Forms {
 
@@ -22,20 +22,45 @@ struct TextEdit {
 /// Typing one word is one step: a typed word character right behind the open
 /// step's typed word character joins that step.
 ///
-/// Invariants: next_ <= steps_.size() <= kMaxSteps; open_ implies
-/// next_ == steps_.size() > 0 and the last step's inserted text ends in a word
-/// character that was typed.
+/// The history is bounded twice: by kMaxSteps steps and by MaxBytes() bytes
+/// (ByteSize() counts the characters each step keeps, two bytes each, plus the
+/// step itself). Beyond either bound the oldest steps are forgotten; a step
+/// that alone exceeds the byte bound is not kept, and then nothing before it
+/// can be undone either.
+///
+/// An edit is recorded in two halves: Prepare, which does every allocation and
+/// may throw, before the text changes; Commit, which cannot fail, after it.
+///
+/// Invariants: next_ <= steps_.size() <= kMaxSteps; bytes_ == the sum of
+/// stepBytes over steps_ <= maxBytes_; open_ implies next_ == steps_.size() > 0
+/// and the last step's inserted text ends in a word character that was typed.
 class UndoHistory {
  public:
   /// The oldest steps are forgotten beyond this many.
   static constexpr std::size_t kMaxSteps = 10000;
+  /// The default bound of ByteSize(): 64 MiB.
+  static constexpr std::size_t kDefaultMaxBytes = std::size_t{64} << 20;
+
+  /// An edit about to be made, with its storage already allocated.
+  class Pending {
+   private:
+    friend class UndoHistory;
+    TextEdit step_;
+    bool joins_ = false;    ///< the edit continues the open step's word
+    bool dropAll_ = false;  ///< no memory for the step: the history is forgotten instead
+  };
 
   bool CanUndo() const { return next_ > 0; }
   bool CanRedo() const { return next_ < steps_.size(); }
 
-  /// Records an edit just made to the text; the steps that could be redone
-  /// are dropped.
-  void Record(int32_t start, std::u16string_view removed, std::u16string_view inserted);
+  /// Builds the record of an edit at start that replaces removed by inserted
+  /// (removed is taken over). Changes nothing a caller can see. When memory
+  /// runs out it gives a record that forgets the whole history on Commit, so
+  /// that an edit never fails for want of room to undo it.
+  Pending Prepare(int32_t start, std::u16string removed, std::u16string_view inserted);
+  /// Records the edit just made; the steps that could be redone are dropped,
+  /// then the oldest ones while a bound is exceeded.
+  void Commit(Pending&& pending) noexcept;
   /// Ends the open step, so that the next edit starts a step of its own (the
   /// caret moved, a paste, ...).
   void CloseStep() { open_ = false; }
@@ -49,15 +74,29 @@ class UndoHistory {
   const TextEdit& RedoStep() const { return steps_[next_]; }
   void Redone();
 
-  void Clear();
+  void Clear() noexcept;
+
+  /// Bytes the kept steps count for.
+  std::size_t ByteSize() const { return bytes_; }
+  std::size_t MaxBytes() const { return maxBytes_; }
+  /// Sets the byte bound, forgetting the oldest steps (and then any that can
+  /// be redone) until the history fits.
+  void SetMaxBytes(std::size_t bytes) noexcept;
 
  private:
   /// True when inserting inserted at start continues the open step's typing.
   bool continuesTyping(int32_t start, std::u16string_view removed, std::u16string_view inserted) const;
+  static std::size_t stepBytes(const TextEdit& step) {
+    return sizeof(TextEdit) + (step.removed.size() + step.inserted.size()) * sizeof(char16_t);
+  }
+  /// Forgets the oldest steps while a bound is exceeded.
+  void trim() noexcept;
 
-  std::deque<TextEdit> steps_;
+  std::vector<TextEdit> steps_;
   std::size_t next_ = 0;  ///< steps_[0, next_) can be undone
-  bool open_ = false;     ///< the last step is typing that the next typed character may join
+  std::size_t bytes_ = 0;
+  std::size_t maxBytes_ = kDefaultMaxBytes;
+  bool open_ = false;  ///< the last step is typing that the next typed character may join
 };
 
 }  // namespace Forms
