@@ -2,6 +2,8 @@
 // standard error for each way of calling it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -85,6 +87,39 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
   }
   EXPECT_EQ(readFile(at("in.lum")), "int x;");
   EXPECT_FALSE(std::filesystem::exists(at("out.txt")));  // refused before the listing was made
+}
+
+// The scanner empties the listing before it opens the source: names swapped
+// or mistyped must be refused before anything is opened for writing.
+TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
+  write("prog.lum", "int x;\n");
+  write("notes.txt", "my notes\n");
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(at("folder"));
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"listing and source swapped", q("out.listing") + " " + q("prog.lum"),
+       "lexlist: cannot open source '" + at("out.listing") + "': No such file or directory\n"},
+      {"a mistyped source", q("prgo.lum") + " " + q("notes.txt"),
+       "lexlist: cannot open source '" + at("prgo.lum") + "': No such file or directory\n"},
+      {"a listing that is a folder", q("prog.lum") + " " + q("folder"),
+       "lexlist: '" + at("folder") + "' is not a regular file\n"},
+      {"a listing that is a FIFO", q("prog.lum") + " " + q("pipe"), "lexlist: '" + at("pipe") + "' is not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = lexlist(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(readFile(at("prog.lum")), "int x;\n");
+    EXPECT_EQ(readFile(at("notes.txt")), "my notes\n");
+    EXPECT_FALSE(std::filesystem::exists(at("out.listing")));
+  }
 }
 
 TEST_F(Lexlist, UsageErrors) {

@@ -83,6 +83,38 @@ TEST_F(Highlight, ShowsWhatTheControlPaintedOnOddInput) {
                        kBlack + "x\xE2\x90\x9B[2J\x1b[0m\n");
 }
 
+// Bidirectional controls reorder how the text around them is displayed, so
+// source could look unlike what it is: both outputs show each as a marked
+// escape instead of passing it on.
+TEST_F(Highlight, ShowsBidirectionalControlsAsMarkedEscapes) {
+  const struct {
+    const char* utf8;
+    const char* shown;
+  } controls[] = {
+      {"\u202A", "<U+202A>"}, {"\u202B", "<U+202B>"}, {"\u202C", "<U+202C>"},
+      {"\u202D", "<U+202D>"}, {"\u202E", "<U+202E>"}, {"\u2066", "<U+2066>"},
+      {"\u2067", "<U+2067>"}, {"\u2068", "<U+2068>"}, {"\u2069", "<U+2069>"},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.shown);
+    write("bidi.lum", std::string("x = \"a") + c.utf8 + "b\";\n");
+    const Outcome terminal = run(q("bidi.lum") + " --no-background");
+    ASSERT_EQ(terminal.status, 0) << terminal.err;
+    EXPECT_EQ(withoutEscapes(terminal.out), std::string("x = \"a") + c.shown + "b\";\n");
+    EXPECT_EQ(terminal.out.find(c.utf8), std::string::npos);
+
+    ASSERT_EQ(run("--html " + q("bidi.html") + " " + q("bidi.lum")).status, 0);
+    const std::string page = readFile(at("bidi.html"));
+    std::string escaped = c.shown;
+    escaped.replace(0, 1, "&lt;");
+    escaped.replace(escaped.size() - 1, 1, "&gt;");
+    EXPECT_NE(page.find("&quot;a" + escaped + "b&quot;"), std::string::npos);
+    EXPECT_EQ(page.find(c.utf8), std::string::npos);
+  }
+  write("near.lum", "x = \"\u2029\u2065\u202F\";\n");  // neighbours of the ranges pass unchanged
+  EXPECT_EQ(withoutEscapes(run(q("near.lum") + " --no-background").out), "x = \"\u2029\u2065\u202F\";\n");
+}
+
 struct Refusal {
   const char* name;
   std::string args;     ///< {dir} stands for the test's directory

@@ -28,7 +28,7 @@ const char* kindName(int32_t kind) {
 int main(int argc, char** argv) {
   CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line"};
   std::string path;
-  app.add_option("SOURCE", path, "source file in UTF-8")->required()->check(CLI::ExistingFile);
+  app.add_option("SOURCE", path, "source file in UTF-8")->required();
   CLI11_PARSE(app, argc, argv);
 
   std::string bytes;
