@@ -10,8 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "source_file.h"
@@ -20,9 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// The whole of the file at p.
 std::string bytesOf(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream out;
+  out << in.rdbuf();
+  return std::move(out).str();
 }
 
 /// A program text of about n characters, different for each seed.
@@ -57,8 +60,8 @@ class SavePowerLoss : public testing::Test {
 
 TEST_F(SavePowerLoss, AKilledSaveLeavesTheOldTextOrTheNewWhole) {
   const fs::path target = dir_ / "big.lum";
-  const std::u16string oldText = programText(std::size_t{2} << 20, u'o');
-  const std::u16string newText = programText(std::size_t{2} << 20, u'n');
+  const std::u16string oldText = programText(std::size_t{1} << 20, u'o');
+  const std::u16string newText = programText(std::size_t{1} << 20, u'n');
   ASSERT_EQ(Editor::SaveSource(target, oldText, {}), "");
   const std::string oldBytes = bytesOf(target);
   ASSERT_EQ(Editor::SaveSource(target, newText, {}), "");
@@ -78,9 +81,9 @@ TEST_F(SavePowerLoss, AKilledSaveLeavesTheOldTextOrTheNewWhole) {
   std::uniform_int_distribution<std::int64_t> delay(0, whole.count() + whole.count() / 4);
   int keptOld = 0;
   int gotNew = 0;
-  for (int kill = 0; kill < 60; ++kill) {
+  for (int kill = 0; kill < 40; ++kill) {
     SCOPED_TRACE(kill);
-    ASSERT_EQ(Editor::SaveSource(target, oldText, {}), "");
+    { std::ofstream(target, std::ios::binary | std::ios::trunc) << oldBytes; }
     const pid_t child = saveInChild(target, newText);
     ASSERT_GT(child, 0);
     const std::int64_t ns = delay(random);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "tools/common/bidi_controls.h"
+#include "tools/common/display_name.h"
 
 namespace Highlight {
 namespace {
@@ -121,7 +122,7 @@ std::string renderAnsi(const TextModel& model, const AnsiOptions& options) {
 
 std::string renderHtml(const TextModel& model, const std::string& title) {
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escapeHtml(title) +
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escapeHtml(ToolSupport::DisplayName(std::string_view(title))) +
       "</title>\n<style>\n"
       "body { margin: 0; background: #ffffff; }\n"
       "pre { margin: 0; padding: 1em; font: 14px/1.4 monospace; color: #000000; background: #ffffff; }\n"
