@@ -31,9 +31,13 @@ struct TextEdit {
 /// An edit is recorded in two halves: Prepare, which does every allocation and
 /// may throw, before the text changes; Commit, which cannot fail, after it.
 ///
-/// Invariants: next_ <= steps_.size() <= kMaxSteps; bytes_ == the sum of
-/// stepBytes over steps_ <= maxBytes_; open_ implies next_ == steps_.size() > 0
-/// and the last step's inserted text ends in a word character that was typed.
+/// The steps sit in a ring, so that forgetting the oldest costs O(1).
+///
+/// Invariants: next_ <= count_ <= kMaxSteps; count_ <= ring_.size(); step i
+/// (0 = oldest) is ring_[(first_ + i) % ring_.size()], every other slot is
+/// empty; bytes_ == the sum of stepBytes over the steps <= maxBytes_; open_
+/// implies next_ == count_ > 0 and the last step's inserted text ends in a
+/// word character that was typed.
 class UndoHistory {
  public:
   /// The oldest steps are forgotten beyond this many.
@@ -51,7 +55,7 @@ class UndoHistory {
   };
 
   bool CanUndo() const { return next_ > 0; }
-  bool CanRedo() const { return next_ < steps_.size(); }
+  bool CanRedo() const { return next_ < count_; }
 
   /// Builds the record of an edit at start that replaces removed by inserted
   /// (removed is taken over). Changes nothing a caller can see. When memory
@@ -67,11 +71,11 @@ class UndoHistory {
 
   /// The step Undo reverts (requires CanUndo()); the caller replaces its
   /// `inserted` text at `start` by `removed`, then calls Undone().
-  const TextEdit& UndoStep() const { return steps_[next_ - 1]; }
+  const TextEdit& UndoStep() const { return step(next_ - 1); }
   void Undone();
   /// The step Redo repeats (requires CanRedo()); the caller replaces its
   /// `removed` text at `start` by `inserted`, then calls Redone().
-  const TextEdit& RedoStep() const { return steps_[next_]; }
+  const TextEdit& RedoStep() const { return step(next_); }
   void Redone();
 
   void Clear() noexcept;
@@ -91,9 +95,14 @@ class UndoHistory {
   }
   /// Forgets the oldest steps while a bound is exceeded.
   void trim() noexcept;
+  /// Step i, 0 the oldest (i < count_).
+  TextEdit& step(std::size_t i) { return ring_[(first_ + i) % ring_.size()]; }
+  const TextEdit& step(std::size_t i) const { return ring_[(first_ + i) % ring_.size()]; }
 
-  std::vector<TextEdit> steps_;
-  std::size_t next_ = 0;  ///< steps_[0, next_) can be undone
+  std::vector<TextEdit> ring_;
+  std::size_t first_ = 0;  ///< the slot of the oldest step
+  std::size_t count_ = 0;  ///< steps kept
+  std::size_t next_ = 0;   ///< steps [0, next_) can be undone
   std::size_t bytes_ = 0;
   std::size_t maxBytes_ = kDefaultMaxBytes;
   bool open_ = false;  ///< the last step is typing that the next typed character may join

@@ -218,4 +218,26 @@ TEST(Undo, ABoundThatDropsOldStepsKeepsTheRestInStep) {
   EXPECT_FALSE(box.CanRedo());
 }
 
+// Past the step bound the oldest steps go one by one, and what is kept still
+// undoes and redoes in order, however often the history wrapped around.
+TEST(Undo, TheOldestStepsBeyondTheStepBoundAreForgotten) {
+  RichTextBox box;
+  const std::size_t extra = 37;
+  for (std::size_t i = 0; i < Forms::UndoHistory::kMaxSteps + extra; ++i) box.SelectedText(u";");
+  std::size_t undone = 0;
+  while (box.CanUndo()) {
+    box.Undo();
+    ++undone;
+  }
+  EXPECT_EQ(undone, Forms::UndoHistory::kMaxSteps);
+  EXPECT_EQ(box.Text().str(), std::u16string(extra, u';'));
+  for (std::size_t i = 0; i < 5; ++i) box.Redo();
+  EXPECT_EQ(box.Text().str(), std::u16string(extra + 5, u';'));
+  box.SelectedText(u"x");  // drops the redo steps, keeps the undo ones
+  EXPECT_FALSE(box.CanRedo());
+  box.Undo();
+  box.Undo();
+  EXPECT_EQ(box.Text().str(), std::u16string(extra + 4, u';'));
+}
+
 }  // namespace
