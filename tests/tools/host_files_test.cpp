@@ -296,4 +296,27 @@ TEST_F(HostFiles, PermissionsAreTheUsersOwn) {
   EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }
 
+// A source the user may not read is refused with the system's reason by
+// every program, and lexlist then leaves its listing alone.
+TEST_F(HostFiles, AnUnreadableSourceIsRefusedWithTheReason) {
+  const passwd* user = unprivilegedUser();
+  if (user == nullptr) GTEST_SKIP() << "needs root and an unprivileged user to switch to";
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  write("locked.lum", "int x;\n");
+  ASSERT_EQ(::chmod(at("locked.lum").c_str(), 0600), 0);  // root's own
+  write("listing", "old listing\n");
+  ASSERT_EQ(::chmod(at("listing").c_str(), 0666), 0);
+  const std::string reason = "cannot open source '" + at("locked.lum") + "': Permission denied\n";
+  for (const std::string& program : {kHighlight, kSpans}) {
+    SCOPED_TRACE(program);
+    const Outcome r = runAsUser(*user, program, q("locked.lum"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fs::path(program).filename().string() + ": " + reason);
+  }
+  const Outcome r = runAsUser(*user, kLexlist, q("locked.lum") + " " + q("listing"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "lexlist: " + reason);
+  EXPECT_EQ(readFile(at("listing")), "old listing\n");
+}
+
 }  // namespace
