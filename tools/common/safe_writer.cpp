@@ -26,6 +26,9 @@ constexpr int kMaxLinks = 40;
 /// Tries at a fresh random name before giving up (each collision is a file
 /// someone else holds there).
 constexpr int kNameTries = 16;
+/// Bytes of the target's name kept in the name of a file of ours: with the
+/// dots, the random digits and the suffix it stays below NAME_MAX (255).
+constexpr std::size_t kMaxBaseBytes = 200;
 
 std::string cannotWrite(const fs::path& name, int error) {
   return "cannot write " + Quoted(name) + ": " + std::strerror(error);
@@ -71,7 +74,8 @@ bool writeAll(int fd, std::string_view bytes, off_t offset = 0) {
   return true;
 }
 
-/// A name in the folder for a file of ours: "." + base + "." + 16 random hex digits + suffix.
+/// A name in the folder for a file of ours: "." + base + "." + 16 random hex
+/// digits + suffix, base cut short so the name stays within the system's limit.
 std::string randomName(const fs::path& base, const char* suffix) {
   unsigned char noise[8] = {};
   std::size_t got = 0;
@@ -86,7 +90,7 @@ std::string randomName(const fs::path& base, const char* suffix) {
   std::uint64_t value = static_cast<std::uint64_t>(::getpid()) << 32 ^ static_cast<std::uint64_t>(::time(nullptr));
   for (unsigned char b : noise) value = value << 8 ^ b;
   constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "." + base.string() + ".";
+  std::string out = "." + base.string().substr(0, kMaxBaseBytes) + ".";
   for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
   return out + suffix;
 }
