@@ -101,6 +101,9 @@ TEST_F(HostFiles, MessagesNameTheFileSafely) {
   const Outcome escape = runProgram(kHighlight, "\"" + at("x") + "$(printf '\\033')[2J.lum\"");
   EXPECT_EQ(escape.err, "lumivex-highlight: cannot open source '" + at("x") +
                             "\\x1B[2J.lum': No such file or directory\n");
+  const Outcome bidi = runProgram(kHighlight, "'" + at("a\u202Emul.txt") + "'");
+  EXPECT_EQ(bidi.err, "lumivex-highlight: cannot open source '" + at("a<U+202E>mul.txt") +
+                          "': No such file or directory\n");
 }
 
 /// What must hold of the HTML page's target after a run.
