@@ -38,7 +38,12 @@ class Lumivex::PaintHold {
   PaintHold& operator=(const PaintHold&) = delete;
 };
 
-Lumivex::Lumivex() = default;
+// The colours ProcessLine gives spans, read by the base at every edit, so that
+// an edit that could not be recoloured is refused before the text changes.
+Lumivex::Lumivex() {
+  TextChangeColors({&SyntaxSettings::m_colorKeywords, &SyntaxSettings::m_colorDelimiter,
+                    &SyntaxSettings::m_colorDecimal, &SyntaxSettings::m_colorIdent});
+}
 
 SyntaxSettings& Lumivex::Settings() { return m_settings; }
 
