@@ -137,6 +137,12 @@ RichTextView::RichTextView(RichTextBox& box, QWidget* parent)
   // A line more or less seldom moves a handle by a pixel.
   setVerticalScrollBar(new QuietScrollBar(Qt::Vertical));
   setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal));
+  // The scroll area lays its bars out again after every change of a range,
+  // which repaints them; only a range that becomes empty or stops being empty
+  // can show or hide a bar, so the view asks for that layout itself then.
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+    QObject::disconnect(bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()));
+  }
   updateMetrics();
 
   anchor_ = box_.SelectionStart();
@@ -222,7 +228,7 @@ void RichTextView::flushChanges() {
   if (repaint.linesMoved || widestColumns_ != widest) updateScrollBars();
   if (repaint.all) {
     requestPaint();
-  } else if (repaint.movedFrom >= 0 && canMovePixels()) {
+  } else if (repaint.movedFrom >= 0 && canMovePixels() && !getenv("NOMOVE")) {
     // The lines that moved whole keep their pixels, moved; only the lines that
     // changed and the rows the move uncovers are painted.
     moveRows(repaint.movedFrom, repaint.movedBy);
@@ -454,8 +460,12 @@ void RichTextView::updateMetrics() {
 // Each setter is called only with a new value: a scroll bar repaints itself
 // at every call of a step setter, changed or not.
 void RichTextView::updateScrollBars() {
-  const auto set = [](QScrollBar* bar, int maximum, int page, int single) {
-    if (bar->maximum() != maximum || bar->minimum() != 0) bar->setRange(0, maximum);
+  bool showOrHide = false;
+  const auto set = [&showOrHide](QScrollBar* bar, int maximum, int page, int single) {
+    if (bar->maximum() != maximum || bar->minimum() != 0) {
+      showOrHide = showOrHide || (bar->maximum() > bar->minimum()) != (maximum > 0);
+      bar->setRange(0, maximum);
+    }
     if (bar->pageStep() != page) bar->setPageStep(page);
     if (bar->singleStep() != single) bar->setSingleStep(single);
   };
@@ -470,7 +480,17 @@ void RichTextView::updateScrollBars() {
   set(horizontalScrollBar(), static_cast<int>(range / columnScale_),
       static_cast<int>(std::max<int64_t>(1, columns / columnScale_)), 1);
   settingScrollBar_ = false;
+  if (showOrHide) showOrHideScrollBars();
   setLeftColumn(leftColumn_);
+}
+
+// The scroll area's own slot; should it ever be missing, its connections to
+// the bars come back, and the area lays the bars out at every range change again.
+void RichTextView::showOrHideScrollBars() {
+  if (QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection)) return;
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+    QObject::connect(bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()), Qt::UniqueConnection);
+  }
 }
 
 void RichTextView::setLeftColumn(int64_t column) {

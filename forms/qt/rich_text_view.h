@@ -173,6 +173,8 @@ class RichTextView : public QAbstractScrollArea {
   int64_t visibleColumns() const;
   /// The x of the left edge of column, in viewport coordinates.
   qreal columnX(int64_t column) const;
+  /// Has the scroll area show or hide its bars for their ranges.
+  void showOrHideScrollBars();
   /// Scrolls so that column is the first visible one (clamped to the scroll range).
   void setLeftColumn(int64_t column);
   /// The widest line's columns grow to cover lines [first, last].

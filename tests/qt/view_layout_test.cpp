@@ -303,6 +303,25 @@ class ViewLayoutTest : public QObject {
     QVERIFY(paints.size() > 0);
   }
 
+  // A scroll bar shows when its range is not empty, and only then.
+  void scrollBarsShowWhenNeeded() {
+    Shown s(u"x = 1;");
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    QTRY_VERIFY(!s.view.verticalScrollBar()->isVisible());
+    QVERIFY(!s.view.horizontalScrollBar()->isVisible());
+    std::u16string many;
+    for (int i = 0; i < 100; ++i) many += u"x = 1;\n";
+    s.box.Text(many);
+    QTRY_VERIFY(s.view.verticalScrollBar()->isVisible());
+    QVERIFY(!s.view.horizontalScrollBar()->isVisible());
+    s.view.SetSelection(3, 3);
+    QTest::keyClicks(&s.view, QString(120, QLatin1Char('y')));
+    QTRY_VERIFY(s.view.horizontalScrollBar()->isVisible());
+    s.box.Text(u"x");
+    QTRY_VERIFY(!s.view.verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!s.view.horizontalScrollBar()->isVisible());
+  }
+
   // A line of ten million characters: its end is reached, shown and typed
   // at, with the caret's column from the layout. A plain box holds it, so no
   // line scan of ten million characters runs at each edit.
