@@ -119,8 +119,6 @@ void keystroke(benchmark::State& state, bool lineBreak) {
   std::unique_ptr<Editor>& editor = millionLines();
   if (!editor) editor = std::make_unique<Editor>(sourceOfLines(1'000'000));
   editor->caretAt(500'000, 10);
-  PaintCounter barPaints(static_cast<QWidget*>(editor->view().verticalScrollBar()));
-  PaintCounter winPaints(static_cast<QWidget*>(&editor->window));
   std::vector<double> samples;
   bool typeNext = true;
   for (auto _ : state) {
@@ -139,7 +137,6 @@ void keystroke(benchmark::State& state, bool lineBreak) {
     typeNext = !typeNext;
   }
   state.counters["median_us"] = median(samples) * 1e6;
-  fprintf(stderr, "bar paints %d window paints %d\n", barPaints.count, winPaints.count);
 }
 
 /// A shown empty editor opens a 10 MB file (reading and decoding it, the
