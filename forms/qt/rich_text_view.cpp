@@ -228,7 +228,7 @@ void RichTextView::flushChanges() {
   if (repaint.linesMoved || widestColumns_ != widest) updateScrollBars();
   if (repaint.all) {
     requestPaint();
-  } else if (repaint.movedFrom >= 0 && canMovePixels() && !getenv("NOMOVE")) {
+  } else if (repaint.movedFrom >= 0 && canMovePixels()) {
     // The lines that moved whole keep their pixels, moved; only the lines that
     // changed and the rows the move uncovers are painted.
     moveRows(repaint.movedFrom, repaint.movedBy);
