@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "forms/color.h"
+#include "forms/color_run.h"
 #include "forms/event.h"
 #include "forms/message.h"
 #include "forms/text_change.h"
@@ -155,6 +157,14 @@ class RichTextBox {
   /// renders the model, PaintCount() rises and the area becomes valid. Every
   /// other message gets the default handling (Result 0).
   virtual void WndProc(Message& m);
+
+  /// Colours [start, start + length) base and then each run its own colour,
+  /// with the same changes of colour, reports and invalidations, in the same
+  /// order, as selecting the range and colouring it base, then selecting each
+  /// run and colouring it, would give; but the selection and the typing colour
+  /// are left alone. The range lies inside the text and the runs inside the
+  /// range. For a derived control that recolours a line whole.
+  void ColorRange(int32_t start, int32_t length, Color base, std::span<const ColorRun> runs);
 
  private:
   /// Makes sure the palette holds insertColor and every colour of

@@ -85,7 +85,13 @@ class TextModel {
  private:
   /// The palette index of color, freeing the indices no character uses when
   /// the palette is full; throws std::length_error if 256 colours are in use.
-  ColorIndex indexOf(Color color);
+  /// A colour the palette holds is found inline; the rest is out of line.
+  ColorIndex indexOf(Color color) {
+    if (const auto found = palette_.Find(color)) return *found;
+    return addColor(color);
+  }
+  /// indexOf for a colour the palette does not hold yet.
+  ColorIndex addColor(Color color);
   static void checkLength(std::size_t total);
 
   GapBuffer<char16_t> chars_;
