@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev re2c flex
   libutfcpp-dev libcli11-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core
+  util-linux
 )
 
 missing=()
