@@ -1,0 +1,51 @@
+// Why the file scanner could not use its source or its listing, in words.
+#include "file_failure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "tools/common/display_name.h"
+
+namespace Lexlist {
+namespace {
+
+/// The error code of opening path with flags, or 0 when it opens (it is closed
+/// again at once; nothing is created or changed).
+int openError(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace
+
+bool namesOneFile(const std::string& source, const std::string& listing) {
+  std::error_code ec;
+  return std::filesystem::equivalent(source, listing, ec) && !ec;
+}
+
+std::string explainFileFailure(const std::string& source, const std::string& listing, bool sameFile,
+                               int writeError) {
+  using ToolSupport::quotedName;
+  if (sameFile) return quotedName(source) + " and " + quotedName(listing) + " are the same file";
+  if (const int reason = openError(source, O_RDONLY); reason != 0) {
+    return "cannot open source " + quotedName(source) + ": " + std::strerror(reason);
+  }
+  struct stat info {};
+  if (::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return quotedName(source) + " is not a regular file";
+  }
+  int reason = openError(listing, O_WRONLY | O_APPEND);
+  if (reason == 0) reason = writeError;
+  std::string out = "cannot write listing " + quotedName(listing);
+  if (reason != 0) out += std::string(": ") + std::strerror(reason);
+  return out;
+}
+
+}  // namespace Lexlist
