@@ -3,7 +3,8 @@
 # user and a developer would (the programs from /usr/bin on the bundled example,
 # their manual pages, a CMake consumer of Lumivex::ondrel, the Qt application of
 # examples/qt-app on Lumivex::forms_qt run offscreen, a pkg-config consumer),
-# then removes the package again.
+# then removes the package again; last, builds the Qt application along with
+# the source tree through add_subdirectory.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PACKAGE_BUILD_DIR:-$root/build-package}"
@@ -82,4 +83,9 @@ step "apt-get remove lumivex"
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq lumivex >/dev/null
 installed=0
 [[ ! -e /usr/bin/lexlist && ! -e /usr/lib/x86_64-linux-gnu/pkgconfig/lumivex.pc ]] || { echo "the package left files behind"; exit 1; }
+step "Qt application built along with the source tree (add_subdirectory), offscreen"
+cmake -S "$root/examples/qt-app" -B qt-app-along -DLUMIVEX_SOURCE_DIR="$root" >/dev/null
+cmake --build qt-app-along -j "$jobs" >/dev/null
+QT_QPA_PLATFORM=offscreen timeout 60 ./qt-app-along/lumivex-qt-app --check "$demo" 2>/dev/null
+
 echo "package: all good"
