@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
   bool json = false;
   app.add_option("SOURCE", source, "source file of the teaching language")->required();
   app.add_option("LISTING", listing, "listing file to write")->required();
-  auto* record_flag = app.add_flag("--lexemes", showRecord, "also print the recorded lexemes and both tables");
+  auto* recordFlag = app.add_flag("--lexemes", showRecord, "also print the recorded lexemes and both tables");
   app.add_flag("--json", json,
                "also print one JSON object per lexeme (code, label, text, offset, length, line, column) "
                "and a last one with the end state and the error, if any")
-      ->excludes(record_flag);
+      ->excludes(recordFlag);
   if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
 
   const auto in = utf16Name(source, "SOURCE");
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
   Lex::LexAnalyser record;
   record.keepExtents = json;
   const bool sameFile = Lexlist::namesOneFile(source, listing);
+  // A listing that fails while it is written (a full disk) says why only
+  // through errno; the scanner reports it as "err" and result 1.
   errno = 0;
   const int32_t result = record.Analyze(in->c_str(), out->c_str());
   const int writeError = errno;
