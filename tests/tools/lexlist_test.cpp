@@ -86,6 +86,10 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
       {q("missing.lum") + " " + q("out.txt"),
        "lexlist: cannot open source '" + at("missing.lum") + "': No such file or directory\n"},
       {q("in.lum") + " " + q("in.lum"), "lexlist: '" + at("in.lum") + "' and '" + at("in.lum") + "' are the same file\n"},
+      // One missing name twice: the source is what is missing, whatever the scan created.
+      {q("gone.lum") + " " + q("gone.lum"),
+       "lexlist: cannot open source '" + at("gone.lum") + "': No such file or directory\n"},
+      {q("in.lum") + " " + q("."), "lexlist: cannot write listing '" + at(".") + "': Is a directory\n"},
       {q("in.lum") + " " + q("no-dir/out.txt"),
        "lexlist: cannot write listing '" + at("no-dir/out.txt") + "': No such file or directory\n"},
       {"\"$(printf '\\377')\" " + q("out.txt"), "lexlist: the SOURCE name is not valid UTF-8 (byte 0)\n"},

@@ -25,22 +25,24 @@ int openError(const std::string& path, int flags) {
 
 }  // namespace
 
-bool namesOneFile(const std::string& source, const std::string& listing) {
+FilesBefore inspectFiles(const std::string& source, const std::string& listing) {
+  FilesBefore out;
   std::error_code ec;
-  return std::filesystem::equivalent(source, listing, ec) && !ec;
+  out.sameFile = std::filesystem::equivalent(source, listing, ec) && !ec;
+  out.sourceError = openError(source, O_RDONLY);
+  struct stat info {};
+  out.sourceIsDirectory = ::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return out;
 }
 
-std::string explainFileFailure(const std::string& source, const std::string& listing, bool sameFile,
+std::string explainFileFailure(const std::string& source, const std::string& listing, const FilesBefore& before,
                                int writeError) {
   using ToolSupport::quotedName;
-  if (sameFile) return quotedName(source) + " and " + quotedName(listing) + " are the same file";
-  if (const int reason = openError(source, O_RDONLY); reason != 0) {
-    return "cannot open source " + quotedName(source) + ": " + std::strerror(reason);
+  if (before.sameFile) return quotedName(source) + " and " + quotedName(listing) + " are the same file";
+  if (before.sourceError != 0) {
+    return "cannot open source " + quotedName(source) + ": " + std::strerror(before.sourceError);
   }
-  struct stat info {};
-  if (::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return quotedName(source) + " is not a regular file";
-  }
+  if (before.sourceIsDirectory) return quotedName(source) + " is not a regular file";
   int reason = openError(listing, O_WRONLY | O_APPEND);
   if (reason == 0) reason = writeError;
   std::string out = "cannot write listing " + quotedName(listing);

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
   Lex::LexAnalyser record;
   record.keepExtents = json;
-  const bool sameFile = Lexlist::namesOneFile(source, listing);
+  const Lexlist::FilesBefore before = Lexlist::inspectFiles(source, listing);
   // A listing that fails while it is written (a full disk) says why only
   // through errno; the scanner reports it as "err" and result 1.
   errno = 0;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   if (result != 0) {
     // The scanner has said "err" without an end of line; the reason goes on a line of its own.
     std::cerr << "\n";
-    return fail(Lexlist::explainFileFailure(source, listing, sameFile, writeError));
+    return fail(Lexlist::explainFileFailure(source, listing, before, writeError));
   }
 
   const bool stopped = record.stop.reason != Lex::StopReason::None;
