@@ -94,9 +94,6 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
        "lexlist: cannot write listing '" + at("no-dir/out.txt") + "': No such file or directory\n"},
       {"\"$(printf '\\377')\" " + q("out.txt"), "lexlist: the SOURCE name is not valid UTF-8 (byte 0)\n"},
   };
-  if (fs::exists("/dev/full")) {
-    cases.push_back({q("in.lum") + " /dev/full", "lexlist: cannot write listing '/dev/full': No space left on device\n"});
-  }
   for (const auto& c : cases) {
     const Outcome r = lexlist(c.args);
     EXPECT_EQ(r.status, 1) << c.args;
@@ -104,6 +101,19 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
     EXPECT_TRUE(r.err == c.lastLine || endsWith(r.err, "\n" + c.lastLine)) << c.args << "\n" << r.err;
   }
   EXPECT_EQ(readFile(at("in.lum")), "int x;");
+}
+
+// A listing that fails while it is written: with a file-size limit of 512
+// bytes (and SIGXFSZ ignored) the write fails as on a full disk, and the reason
+// the system gave is the one reported.
+TEST_F(Lexlist, ListingThatCannotBeWrittenWhole) {
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "x ";
+  write("in.lum", many);
+  const Outcome r = run(q("in.lum") + " " + q("out.txt"), "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(endsWith(r.err, "\nlexlist: cannot write listing '" + at("out.txt") + "': File too large\n")) << r.err;
+  EXPECT_EQ(readFile(at("in.lum")), many);
 }
 
 TEST_F(Lexlist, UsageErrors) {

@@ -23,7 +23,7 @@ constexpr bool isControl(uint32_t c) {
 
 }  // namespace
 
-std::string shownName(std::string_view name) {
+std::string DisplayName(std::string_view name) {
   std::string out;
   for (std::size_t at = 0; at < name.size();) {
     const Utf8Step step = utf8StepAt(name, at);
@@ -37,6 +37,6 @@ std::string shownName(std::string_view name) {
   return out;
 }
 
-std::string quotedName(std::string_view name) { return "'" + shownName(name) + "'"; }
+std::string Quoted(std::string_view name) { return "'" + DisplayName(name) + "'"; }
 
 }  // namespace ToolSupport

@@ -9,9 +9,9 @@ namespace ToolSupport {
 /// name as the user typed it, except that a byte that is not part of a
 /// valid UTF-8 character and every byte of a control character (C0, DEL, C1,
 /// the bidirectional controls) appear as \xNN, so no name acts on the terminal.
-std::string shownName(std::string_view name);
+std::string DisplayName(std::string_view name);
 
-/// shownName(name) in single quotes.
-std::string quotedName(std::string_view name);
+/// DisplayName(name) in single quotes.
+std::string Quoted(std::string_view name);
 
 }  // namespace ToolSupport

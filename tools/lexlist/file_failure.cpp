@@ -37,15 +37,15 @@ FilesBefore inspectFiles(const std::string& source, const std::string& listing) 
 
 std::string explainFileFailure(const std::string& source, const std::string& listing, const FilesBefore& before,
                                int writeError) {
-  using ToolSupport::quotedName;
-  if (before.sameFile) return quotedName(source) + " and " + quotedName(listing) + " are the same file";
+  using ToolSupport::Quoted;
+  if (before.sameFile) return Quoted(source) + " and " + Quoted(listing) + " are the same file";
   if (before.sourceError != 0) {
-    return "cannot open source " + quotedName(source) + ": " + std::strerror(before.sourceError);
+    return "cannot open source " + Quoted(source) + ": " + std::strerror(before.sourceError);
   }
-  if (before.sourceIsDirectory) return quotedName(source) + " is not a regular file";
+  if (before.sourceIsDirectory) return Quoted(source) + " is not a regular file";
   int reason = openError(listing, O_WRONLY | O_APPEND);
   if (reason == 0) reason = writeError;
-  std::string out = "cannot write listing " + quotedName(listing);
+  std::string out = "cannot write listing " + Quoted(listing);
   if (reason != 0) out += std::string(": ") + std::strerror(reason);
   return out;
 }

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
   if (stopped) {
     const Lexlist::Position where = positions.at(record.stop.offset);
-    std::cerr << ToolSupport::shownName(source) << ":" << where.line << ":" << where.column
+    std::cerr << ToolSupport::DisplayName(source) << ":" << where.line << ":" << where.column
               << ": error: " << Lexlist::describeStop(record.stop, bytes) << "\n";
     return kExitScanError;
   }
