@@ -52,11 +52,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes the lexeme listing of SOURCE to LISTING (created or emptied). Scan errors go to "
-               "standard error, followed by the place where the scan stopped and why "
-               "(SOURCE:LINE:COLUMN: error: ...).\n"
-               "Exit status: 0 after a clean scan, 1 when a file cannot be used, 2 for a usage error, "
-               "3 when the scan stopped at an error (the listing is written up to that point)."};
+  CLI::App app{"Writes the lexeme listing of SOURCE to LISTING (created or emptied). Scan errors go to\n"
+               "standard error, followed by where the scan stopped and why (SOURCE:LINE:COLUMN: error: ...).\n"
+               "Exit status: 0 after a clean scan, 1 when a file cannot be used, 2 for a usage error,\n"
+               "3 when the scan stopped at an error (the listing is written up to that point).\n"};
   ToolSupport::prepareCommandLine(app, kProgram);
   std::string source, listing;
   bool showRecord = false;
@@ -65,8 +64,8 @@ int main(int argc, char** argv) {
   app.add_option("LISTING", listing, "listing file to write")->required();
   auto* recordFlag = app.add_flag("--lexemes", showRecord, "also print the recorded lexemes and both tables");
   app.add_flag("--json", json,
-               "also print one JSON object per lexeme (code, label, text, offset, length, line, column) "
-               "and a last one with the end state and the error, if any")
+               "also print one JSON object per lexeme (code, label, text, offset, length, line,\n"
+               "column) and a last one with the end state and the error, if any")
       ->excludes(recordFlag);
   if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
 

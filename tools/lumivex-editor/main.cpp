@@ -37,7 +37,7 @@ struct ColorOption {
 int main(int argc, char** argv) {
   CLI::App app{"Edits a source file of the teaching language in the highlighting control.\n"
                "Ctrl+S saves; View > Recolour all recolours the whole text.\n"
-               "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error."};
+               "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, "lumivex-editor");
   std::string path;
   std::string screenshot;

@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kProgram = "lumivex-highlight";
 constexpr const char* kName = "lumivex-highlight: ";
 constexpr const char* kUsage =
-    "usage: lumivex-highlight [--color=auto|always|never] [--background] SOURCE\n"
-    "       lumivex-highlight --html OUT [--title TEXT] [--line-numbers] SOURCE";
+    "usage: lumivex-highlight [--color=auto|always|never] [--background] [--html OUT [--title TEXT] "
+    "[--line-numbers]] SOURCE";
 
 int fail(const std::string& message) {
   std::cerr << kName << message << "\n";
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       "recolour every line, and writes the text in the colours the control painted:\n"
       "on standard output in 24-bit ANSI colours (when it is a terminal, unless NO_COLOR is set),\n"
       "or as a standalone HTML page with --html.\n"
-      "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error."};
+      "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, kProgram);
   std::string source;
   std::string html;

@@ -27,7 +27,7 @@ const char* kindName(int32_t kind) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line.\n"
-               "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error."};
+               "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, "lumivex-spans");
   std::string path;
   app.add_option("SOURCE", path, "source file in UTF-8")->required();
