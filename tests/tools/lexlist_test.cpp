@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -74,33 +75,65 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Whatever the scanner printed before it, the last line names the file and the
-// reason, and the shell prompt starts on a line of its own.
+// The last line names the file and the reason, and the shell prompt starts on
+// a line of its own after the scanner's "err".
 TEST_F(Lexlist, FilesThatCannotBeUsed) {
   write("in.lum", "int x;");
   struct Case {
     std::string args;
-    std::string lastLine;
+    std::string err;  ///< the scanner's own "err" (when it ran), then the host's line
   };
-  std::vector<Case> cases = {
+  const Case cases[] = {
       {q("missing.lum") + " " + q("out.txt"),
        "lexlist: cannot open source '" + at("missing.lum") + "': No such file or directory\n"},
-      {q("in.lum") + " " + q("in.lum"), "lexlist: '" + at("in.lum") + "' and '" + at("in.lum") + "' are the same file\n"},
-      // One missing name twice: the source is what is missing, whatever the scan created.
+      {q("in.lum") + " " + q("in.lum"),
+       "err\nlexlist: '" + at("in.lum") + "' and '" + at("in.lum") + "' are the same file\n"},
       {q("gone.lum") + " " + q("gone.lum"),
        "lexlist: cannot open source '" + at("gone.lum") + "': No such file or directory\n"},
-      {q("in.lum") + " " + q("."), "lexlist: cannot write listing '" + at(".") + "': Is a directory\n"},
       {q("in.lum") + " " + q("no-dir/out.txt"),
-       "lexlist: cannot write listing '" + at("no-dir/out.txt") + "': No such file or directory\n"},
+       "err\nlexlist: cannot write listing '" + at("no-dir/out.txt") + "': No such file or directory\n"},
       {"\"$(printf '\\377')\" " + q("out.txt"), "lexlist: the SOURCE name is not valid UTF-8 (byte 0)\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = lexlist(c.args);
     EXPECT_EQ(r.status, 1) << c.args;
-    EXPECT_TRUE(endsWith(r.err, c.lastLine)) << c.args << "\n" << r.err;
-    EXPECT_TRUE(r.err == c.lastLine || endsWith(r.err, "\n" + c.lastLine)) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.err, c.err) << c.args;
   }
   EXPECT_EQ(readFile(at("in.lum")), "int x;");
+  EXPECT_FALSE(std::filesystem::exists(at("out.txt")));  // refused before the listing was made
+}
+
+// The scanner empties the listing before it opens the source: names swapped
+// or mistyped must be refused before anything is opened for writing.
+TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
+  write("prog.lum", "int x;\n");
+  write("notes.txt", "my notes\n");
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(at("folder"));
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"listing and source swapped", q("out.listing") + " " + q("prog.lum"),
+       "lexlist: cannot open source '" + at("out.listing") + "': No such file or directory\n"},
+      {"a mistyped source", q("prgo.lum") + " " + q("notes.txt"),
+       "lexlist: cannot open source '" + at("prgo.lum") + "': No such file or directory\n"},
+      {"a listing that is a folder", q("prog.lum") + " " + q("folder"),
+       "lexlist: '" + at("folder") + "' is not a regular file\n"},
+      {"a listing that is a FIFO", q("prog.lum") + " " + q("pipe"), "lexlist: '" + at("pipe") + "' is not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = lexlist(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(readFile(at("prog.lum")), "int x;\n");
+    EXPECT_EQ(readFile(at("notes.txt")), "my notes\n");
+    EXPECT_FALSE(std::filesystem::exists(at("out.listing")));
+  }
 }
 
 // A listing that fails while it is written: with a file-size limit of 512

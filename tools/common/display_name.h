@@ -1,17 +1,20 @@
-// File names as the host programs show them in messages.
+// A file name as messages show it: the user's bytes, with nothing that could
+// act on a terminal or hide what the name is.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace ToolSupport {
 
-/// name as the user typed it, except that a byte that is not part of a
-/// valid UTF-8 character and every byte of a control character (C0, DEL, C1,
-/// the bidirectional controls) appear as \xNN, so no name acts on the terminal.
+/// name's bytes as they are where they are printable UTF-8; every byte that is
+/// not valid UTF-8 and every control character becomes "\xNN" (a backslash
+/// itself "\\"), and a bidirectional control character is shown as "<U+XXXX>".
 std::string DisplayName(std::string_view name);
+inline std::string DisplayName(const std::filesystem::path& name) { return DisplayName(std::string_view(name.native())); }
 
-/// DisplayName(name) in single quotes.
-std::string Quoted(std::string_view name);
+/// The name between single quotes, as the host programs' messages put it.
+inline std::string Quoted(const std::filesystem::path& name) { return "'" + DisplayName(name) + "'"; }
 
 }  // namespace ToolSupport

@@ -20,7 +20,8 @@
 #include "source_positions.h"
 #include "tools/common/command_line.h"
 #include "tools/common/display_name.h"
-#include "tools/common/utf8_file.h"
+#include "tools/common/scan_files.h"
+#include "tools/common/source_reader.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ int main(int argc, char** argv) {
   const auto in = utf16Name(source, "SOURCE");
   const auto out = utf16Name(listing, "LISTING");
   if (!in || !out) return ToolSupport::kExitFileError;
+  // The scanner empties the listing before it opens the source: make sure
+  // first that the names are a source and a listing.
+  if (const std::string refusal = ToolSupport::CheckScanFiles(source, listing); !refusal.empty()) {
+    return fail(refusal);
+  }
 
   Lex::LexAnalyser record;
   record.keepExtents = json;
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
 
   const bool stopped = record.stop.reason != Lex::StopReason::None;
   std::string bytes;  // the source again, for lines and columns
-  if ((json || stopped) && !ToolSupport::readBytes(source, bytes).empty()) bytes.clear();
+  if ((json || stopped) && !ToolSupport::ReadRegularFile(source, bytes).empty()) bytes.clear();
   const Lexlist::SourcePositions positions(bytes);
 
   if (showRecord) Lexlist::printRecord(record, std::cout);
@@ -98,7 +104,7 @@ int main(int argc, char** argv) {
 
   if (stopped) {
     const Lexlist::Position where = positions.at(record.stop.offset);
-    std::cerr << ToolSupport::DisplayName(source) << ":" << where.line << ":" << where.column
+    std::cerr << ToolSupport::DisplayName(std::string_view(source)) << ":" << where.line << ":" << where.column
               << ": error: " << Lexlist::describeStop(record.stop, bytes) << "\n";
     return kExitScanError;
   }

@@ -3,7 +3,7 @@
 
 #include <QMainWindow>
 
-#include <string>
+#include <filesystem>
 #include <string_view>
 
 #include "control/lumivex.h"
@@ -29,8 +29,11 @@ class EditorWindow : public QMainWindow {
   EditorWindow(const EditorWindow&) = delete;
   EditorWindow& operator=(const EditorWindow&) = delete;
 
-  /// Shows text as the file at path (empty: an untitled buffer) and colours it whole.
-  void Open(const std::string& path, std::u16string_view text, FileFormat format);
+  /// Shows text as the file at path (empty: an untitled buffer) and colours it
+  /// whole; path keeps the name's bytes, which saving writes to unchanged.
+  /// When the file mixed line ends, the status line says which one saving
+  /// writes.
+  void Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format);
   Ondrel::Lumivex& Control() { return control_; }
   Forms::RichTextView& View() { return *view_; }
 
@@ -51,7 +54,7 @@ class EditorWindow : public QMainWindow {
   Ondrel::Lumivex control_;
   Forms::RichTextView* view_;  ///< the central widget; deleted before control_
   QLabel* position_;
-  std::string path_;
+  std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
 };
 

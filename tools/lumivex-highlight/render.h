@@ -29,7 +29,9 @@ struct LegendEntry {
 };
 
 struct HtmlOptions {
-  std::string title;                ///< the page's title and heading (escaped when written)
+  /// The page's title and heading: a file name's bytes or the user's text,
+  /// shown as DisplayName shows names, then escaped for HTML.
+  std::string title;
   bool lineNumbers = false;         ///< a number before each line, left out when the text is copied
   std::vector<LegendEntry> legend;  ///< shown under the heading; none when empty
 };

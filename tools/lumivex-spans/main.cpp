@@ -9,6 +9,7 @@
 
 #include "scanner/lex.h"
 #include "tools/common/command_line.h"
+#include "tools/common/source_reader.h"
 #include "tools/common/utf8_file.h"
 
 namespace {
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   }
 
   std::string bytes;
-  if (const auto error = ToolSupport::readBytes(path, bytes); !error.empty()) {
+  if (const auto error = ToolSupport::ReadRegularFile(path, bytes); !error.empty()) {
     std::cerr << "lumivex-spans: " << error << "\n";
     return 1;
   }
