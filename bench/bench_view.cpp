@@ -1,6 +1,7 @@
 // The redesigned view and the editor on it, under the offscreen platform:
-// a keystroke to its painted frame on 1,000,000 lines (a character, and a line
-// break, which repaints to the bottom and recolours the line above); opening a
+// a keystroke to its painted frame on 1,000,000 lines, in the editor (with its
+// status line) and in the view alone (a character, and a line break, which
+// moves the lines below and recolours the line above); opening a
 // 10 MB file in a shown empty editor to its first paint; the model's bytes
 // per character; a repaint with the caret at the end of one line of 1, 10 and
 // 100 million characters (the caret blink's cost); and 100 undos of edits
@@ -89,11 +90,11 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifi
 }
 
 /// The editor window shown on a text, kept for the benchmarks of one kind.
-struct Editor {
+struct EditorShown {
   ::Editor::EditorWindow window;
   PaintCounter paints{window.View().viewport()};
 
-  explicit Editor(const std::string& text) {
+  explicit EditorShown(const std::string& text) {
     window.Open("", Bench::widen(text), {});
     show(window);
   }
@@ -108,29 +109,59 @@ struct Editor {
   }
 };
 
-std::unique_ptr<Editor>& millionLines() {
-  static std::unique_ptr<Editor> editor;
-  return editor;
+/// The control in the view alone, without the editor's window around it.
+struct ViewAlone {
+  Ondrel::Lumivex box;
+  Forms::RichTextView view{box};
+  PaintCounter paints{view.viewport()};
+
+  explicit ViewAlone(const std::string& text) {
+    box.Text(Bench::widen(text));
+    box.ProcessAllLines();
+    show(view);
+  }
+  void caretAt(int32_t line, int32_t column) {
+    const int32_t pos = box.Model().LineStart(line) + column;
+    view.SetSelection(pos, pos);
+    view.verticalScrollBar()->setValue(line - view.viewport()->height() / view.LineHeight() / 2);
+    QCoreApplication::processEvents();
+  }
+  Forms::RichTextView& target() { return view; }
+};
+
+/// The million-line fixture of one kind, made on first use; one kind at a time.
+template <typename Side>
+std::unique_ptr<Side>& millionLines() {
+  static std::unique_ptr<Side> side;
+  return side;
 }
+
+Forms::RichTextView& keyTarget(EditorShown& editor) { return editor.view(); }
+Forms::RichTextView& keyTarget(ViewAlone& alone) { return alone.view; }
 
 /// Types a key and takes it back, alternately, in the middle of the middle
 /// of 1,000,000 lines; each key is timed from its event to the end of its frame.
+template <typename Side>
 void keystroke(benchmark::State& state, bool lineBreak) {
-  std::unique_ptr<Editor>& editor = millionLines();
-  if (!editor) editor = std::make_unique<Editor>(sourceOfLines(1'000'000));
-  editor->caretAt(500'000, 10);
+  std::unique_ptr<Side>& side = millionLines<Side>();
+  if (!side) {
+    millionLines<EditorShown>().reset();
+    millionLines<ViewAlone>().reset();
+    side = std::make_unique<Side>(sourceOfLines(1'000'000));
+  }
+  side->caretAt(500'000, 10);
   std::vector<double> samples;
   bool typeNext = true;
   for (auto _ : state) {
-    const int before = editor->paints.count;
+    const int before = side->paints.count;
     const auto start = Clock::now();
     if (typeNext) {
-      sendKey(&editor->view(), lineBreak ? Qt::Key_Return : Qt::Key_X, Qt::NoModifier,
+      sendKey(&keyTarget(*side), lineBreak ? Qt::Key_Return : Qt::Key_X, Qt::NoModifier,
               lineBreak ? QStringLiteral("\r") : QStringLiteral("x"));
     } else {
-      sendKey(&editor->view(), Qt::Key_Backspace);
+      sendKey(&keyTarget(*side), Qt::Key_Backspace);
     }
-    untilPainted(editor->paints, before);
+    untilPainted(side->paints, before);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     samples.push_back(seconds);
@@ -168,7 +199,7 @@ void openToFirstPaint(benchmark::State& state) {
 /// what the view's line layout keeps beside it.
 void modelBytesPerChar(benchmark::State& state) {
   const std::string text = sourceOfBytes(10'000'000);
-  Editor editor(text);
+  EditorShown editor(text);
   for (auto _ : state) benchmark::DoNotOptimize(editor.window.Control().Model().AllocatedBytes());
   state.counters["model_B_per_char"] =
       static_cast<double>(editor.window.Control().Model().AllocatedBytes()) / static_cast<double>(text.size());
@@ -201,7 +232,7 @@ void longLineRepaint(benchmark::State& state) {
 /// then 100 undos timed, each through Ctrl+Z to its frame; redone untimed
 /// before the next round.
 void undosAcrossLineBreaks(benchmark::State& state) {
-  Editor editor(sourceOfBytes(10'000'000));
+  EditorShown editor(sourceOfBytes(10'000'000));
   Forms::RichTextView& view = editor.view();
   const int32_t lines = editor.window.Control().Model().LineCount();
   QGuiApplication::clipboard()->setText(QStringLiteral("int pasted;\nwhile (pasted) do\n"));
@@ -232,10 +263,14 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
   QApplication::setCursorFlashTime(0);  // no blinking caret paints in between
-  benchmark::RegisterBenchmark("KeystrokeToFrame/character/1000000", keystroke, false)
-      ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("KeystrokeToFrame/line_break/1000000", keystroke, true)
-      ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+  const auto keystrokes = [](const char* name, auto function, bool lineBreak) {
+    benchmark::RegisterBenchmark(name, function, lineBreak)
+        ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+  };
+  keystrokes("KeystrokeToFrame/editor/character/1000000", keystroke<EditorShown>, false);
+  keystrokes("KeystrokeToFrame/editor/line_break/1000000", keystroke<EditorShown>, true);
+  keystrokes("KeystrokeToFrame/view/character/1000000", keystroke<ViewAlone>, false);
+  keystrokes("KeystrokeToFrame/view/line_break/1000000", keystroke<ViewAlone>, true);
   benchmark::RegisterBenchmark("OpenToFirstPaint/10MB", openToFirstPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ModelBytesPerChar/10MB", modelBytesPerChar)->Iterations(1);
   benchmark::RegisterBenchmark("LongLineRepaintAtEnd", longLineRepaint)
@@ -246,6 +281,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  millionLines().reset();  // widgets go before the application object does
+  millionLines<EditorShown>().reset();  // widgets go before the application object does
+  millionLines<ViewAlone>().reset();
   return 0;
 }
