@@ -88,7 +88,7 @@ class RichTextView : public QAbstractScrollArea {
 
   int32_t FirstVisibleLine() const;
   /// The cells of the character at pos, in viewport coordinates (two for a
-  /// wide character, none wide for a combining mark); at the end of a line, the
+  /// wide character, no width for a combining mark); at the end of a line, the
   /// cell just after its last character. Far outside the viewport the
   /// coordinates are clamped to half the int range.
   QRect CharacterRect(int32_t pos) const;
