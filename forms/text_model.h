@@ -79,6 +79,11 @@ class TextModel {
   /// they differ or the range is empty.
   Color CommonColor(int32_t pos, int32_t n) const;
 
+  /// Makes sure the palette holds color, so that inserting or colouring with
+  /// it cannot fail for want of a palette slot; throws std::length_error when
+  /// 256 other colours are in use. Changes no character's colour.
+  void ReserveColor(Color color) { indexOf(color); }
+
   /// Bytes held by the model's storage (characters, colours, gaps, line index, palette).
   std::size_t AllocatedBytes() const;
 

@@ -2,8 +2,8 @@
 #include "editor_window.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -11,6 +11,13 @@
 #include <QStatusBar>
 
 namespace Editor {
+namespace {
+
+/// A file name for the window: its bytes decoded the way the system names
+/// files, for display only.
+QString shownName(const std::filesystem::path& path) { return QFile::decodeName(path.native().c_str()); }
+
+}  // namespace
 
 EditorWindow::EditorWindow() : view_(new Forms::RichTextView(control_)), position_(new QLabel) {
   setCentralWidget(view_);
@@ -35,7 +42,7 @@ EditorWindow::EditorWindow() : view_(new Forms::RichTextView(control_)), positio
 // The view holds hooks on the control: it goes first.
 EditorWindow::~EditorWindow() { delete takeCentralWidget(); }
 
-void EditorWindow::Open(const std::string& path, std::u16string_view text, FileFormat format) {
+void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format) {
   path_ = path;
   format_ = format;
   control_.Text(text);
@@ -43,13 +50,17 @@ void EditorWindow::Open(const std::string& path, std::u16string_view text, FileF
   view_->SetSelection(0, 0);
   setWindowModified(false);
   updateTitle();
+  if (format.mixedLineEnds) {
+    statusBar()->showMessage(format.crlf ? tr("Mixed line ends: saving writes every line end as CR LF")
+                                         : tr("Mixed line ends: saving writes every line end as LF"));
+  }
 }
 
 bool EditorWindow::Save() {
   if (path_.empty()) {
     const QString chosen = QFileDialog::getSaveFileName(this, tr("Save as"));
     if (chosen.isEmpty()) return false;
-    path_ = chosen.toStdString();
+    path_ = QFile::encodeName(chosen).toStdString();
   }
   if (const std::string error = SaveSource(path_, control_.Text().str(), format_); !error.empty()) {
     QMessageBox::critical(this, QStringLiteral("lumivex-editor"), QString::fromStdString(error));
@@ -57,17 +68,27 @@ bool EditorWindow::Save() {
   }
   setWindowModified(false);
   updateTitle();
-  statusBar()->showMessage(tr("Saved %1").arg(QString::fromStdString(path_)), 3000);
+  format_.mixedLineEnds = false;  // the file now has the one kind of line end
+  statusBar()->showMessage(tr("Saved %1").arg(shownName(path_)), 3000);
   return true;
 }
 
 void EditorWindow::RecolourAll() { control_.ProcessAllLines(); }
 
-void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines) {
+// The control recolours the caret's line after every change. An edit that
+// made or removed a line break may leave the line above coloured for the text
+// it had before (Enter inside "int" leaves "in"); a paste, undo or redo may
+// change several lines at once: those lines, and only those, are recoloured.
+void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine) {
   setWindowModified(true);
+  if (!severalLines) return;
   const bool arrivedWhole =
       kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
-  if (arrivedWhole && severalLines) RecolourAll();  // the control recoloured the caret's line only
+  if (arrivedWhole) {
+    control_.ProcessLines(firstLine, lastLine);
+  } else if (const int32_t above = view_->CaretLine() - 1; above >= 0) {
+    control_.ProcessLines(above, above);
+  }
 }
 
 void EditorWindow::showPosition(int line, int column) {
@@ -75,7 +96,7 @@ void EditorWindow::showPosition(int line, int column) {
 }
 
 void EditorWindow::updateTitle() {
-  const QString name = path_.empty() ? tr("untitled") : QFileInfo(QString::fromStdString(path_)).fileName();
+  const QString name = path_.empty() ? tr("untitled") : shownName(path_.filename());
   setWindowTitle(name + QStringLiteral("[*] - lumivex-editor"));
 }
 

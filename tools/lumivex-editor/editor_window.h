@@ -3,7 +3,7 @@
 
 #include <QMainWindow>
 
-#include <string>
+#include <filesystem>
 #include <string_view>
 
 #include "control/lumivex.h"
@@ -18,8 +18,9 @@ namespace Editor {
 /// the caret's line and column, and the menu. The control is created with the
 /// window; a host stores its colours after that and before Open, since the
 /// control's construction resets them. As a host may, the window recolours the
-/// whole text after opening it, after a paste, undo or redo that changed
-/// several lines, and on "Recolour all".
+/// whole text after opening it and on "Recolour all", the lines a paste, undo or
+/// redo changed when they were several, and the line above the caret after an
+/// edit that made or removed a line break.
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -29,8 +30,11 @@ class EditorWindow : public QMainWindow {
   EditorWindow(const EditorWindow&) = delete;
   EditorWindow& operator=(const EditorWindow&) = delete;
 
-  /// Shows text as the file at path (empty: an untitled buffer) and colours it whole.
-  void Open(const std::string& path, std::u16string_view text, FileFormat format);
+  /// Shows text as the file at path (empty: an untitled buffer) and colours it
+  /// whole; path keeps the name's bytes, which saving writes to unchanged.
+  /// When the file mixed line ends, the status line says which one saving
+  /// writes.
+  void Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format);
   Ondrel::Lumivex& Control() { return control_; }
   Forms::RichTextView& View() { return *view_; }
 
@@ -44,14 +48,14 @@ class EditorWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void onEdited(Forms::EditKind kind, bool severalLines);
+  void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
   void showPosition(int line, int column);
   void updateTitle();
 
   Ondrel::Lumivex control_;
   Forms::RichTextView* view_;  ///< the central widget; deleted before control_
   QLabel* position_;
-  std::string path_;
+  std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
 };
 

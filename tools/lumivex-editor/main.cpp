@@ -14,6 +14,7 @@
 #include "editor_window.h"
 #include "screenshot.h"
 #include "source_file.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ struct ColorOption {
 
 int main(int argc, char** argv) {
   CLI::App app{"Edits a source file of the teaching language in the highlighting control.\n"
-               "Ctrl+S saves; View > Recolour all recolours the whole text."};
+               "Ctrl+S saves; View > Recolour all recolours the whole text.\n"
+               "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
+  ToolSupport::prepareCommandLine(app, "lumivex-editor");
   std::string path;
   std::string screenshot;
   using Ondrel::SyntaxSettings;
@@ -53,16 +56,23 @@ int main(int argc, char** argv) {
   for (ColorOption& option : colors) {
     app.add_option(option.flag, option.value, std::string("colour of ") + option.what + ", as #RRGGBB");
   }
+  int tabSpaces = 4;
+  app.add_option("--tab-spaces", tabSpaces, "Tab inserts spaces up to the next multiple of this many columns")
+      ->check(CLI::IsMember({2, 4}));
   app.add_option("--screenshot", screenshot,
                  "after the first paint, save the window as PNG to this file, print where the text grid lies "
                  "in it, and exit");
-  CLI11_PARSE(app, argc, argv);
+  constexpr const char* kUsage = "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]";
+  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
 
   for (ColorOption& option : colors) {
     if (option.value.empty()) continue;
     option.color = Editor::ParseColor(option.value);
-    if (!option.color) return fail(std::string("invalid colour for ") + option.flag + ": '" + option.value +
-                                   "' (expected #RRGGBB)");
+    if (!option.color) {
+      return ToolSupport::usageError(
+          app, std::string("invalid colour for ") + option.flag + ": '" + option.value + "' (expected #RRGGBB)",
+          kUsage);
+    }
   }
 
   try {
@@ -83,6 +93,7 @@ int main(int argc, char** argv) {
     for (const ColorOption& option : colors) {
       if (option.color) *option.field = *option.color;
     }
+    window.View().SetTabSpaces(tabSpaces);
     window.Open(path, source.text, source.format);
     if (!screenshot.empty()) Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot));
     window.show();
