@@ -1,39 +1,136 @@
-// EditorWindow: menu, status line, saving and whole recolouring around the control.
+// EditorWindow: menus, status line, files, find and go to line, diagnostics and the lexeme dock.
 #include "editor_window.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "diagnostic_overlay.h"
+#include "find_bar.h"
+#include "lexeme_panel.h"
+#include "line_gutter.h"
 
 namespace Editor {
+namespace {
 
-EditorWindow::EditorWindow() : view_(new Forms::RichTextView(control_)), position_(new QLabel) {
-  setCentralWidget(view_);
+constexpr const char* kProgram = "lumivex-editor";
+constexpr const char* kFilter = "Sources of the teaching language (*.lum);;All files (*)";
+
+/// A path's bytes as Qt names the file (the file system's encoding).
+QString displayed(const std::string& path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+/// A file name from a dialog as the file system's bytes.
+std::string bytesOf(const QString& name) {
+  const QByteArray bytes = QFile::encodeName(name);
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+/// Where the editor keeps what it remembers between runs (the recent files).
+QSettings settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "Lumivex", kProgram); }
+
+}  // namespace
+
+EditorWindow::EditorWindow()
+    : view_(new Forms::RichTextView(control_)),
+      gutter_(new LineGutter(*view_)),
+      diagnostics_(new DiagnosticOverlay(*view_)),
+      findBar_(new FindBar(*view_, [this](int64_t start, int64_t length, std::u16string_view text) {
+        ReplaceRange(start, length, text);
+      })),
+      lexemes_(new LexemePanel(*view_, this)),
+      position_(new QLabel),
+      diagnostic_(new QLabel),
+      chooseFile_([this](FileChoice choice) { return defaultChooser(choice); }) {
+  auto* central = new QWidget;
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(gutter_);
+  row->addWidget(view_, 1);
+  column->addLayout(row, 1);
+  column->addWidget(findBar_);
+  findBar_->hide();
+  setCentralWidget(central);
+  setFocusProxy(view_);
+  view_->setFocus();
+
+  addDockWidget(Qt::RightDockWidgetArea, lexemes_);
+  resizeDocks({lexemes_}, {420}, Qt::Horizontal);
+  statusBar()->addWidget(diagnostic_, 1);
   statusBar()->addPermanentWidget(position_);
-
-  QMenu* file = menuBar()->addMenu(tr("&File"));
-  QAction* save = file->addAction(tr("&Save"), this, [this] { Save(); });
-  save->setShortcut(QKeySequence::Save);
-  file->addSeparator();
-  QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-  quit->setShortcut(QKeySequence::Quit);
-  QMenu* view = menuBar()->addMenu(tr("&View"));
-  view->addAction(QStringLiteral("Recolour all"), this, [this] { RecolourAll(); });
+  {
+    QSettings stored = settings();
+    recent_.Load(stored);
+  }
+  buildMenus();
 
   connect(view_, &Forms::RichTextView::edited, this, &EditorWindow::onEdited);
   connect(view_, &Forms::RichTextView::caretMoved, this, &EditorWindow::showPosition);
   showPosition(0, 0);
   updateTitle();
-  resize(720, 700);
+  resize(1120, 700);
 }
 
-// The view holds hooks on the control: it goes first.
-EditorWindow::~EditorWindow() { delete takeCentralWidget(); }
+// The dock and the view hold hooks on the control and the view: they go first.
+EditorWindow::~EditorWindow() {
+  delete lexemes_;
+  delete takeCentralWidget();
+}
+
+void EditorWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&New"), QKeySequence::New, this, [this] {
+    if (maybeSave()) Open("", u"", {});
+  });
+  file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] {
+    if (!maybeSave()) return;
+    const QString chosen = chooseFile_(FileChoice::Open);
+    if (!chosen.isEmpty()) OpenFile(bytesOf(chosen));
+  });
+  recentMenu_ = file->addMenu(tr("Open &recent"));
+  connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
+  fillRecentMenu();
+  file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
+  file->addAction(tr("Save &as..."), QKeySequence::SaveAs, this, [this] { SaveAs(); });
+  file->addSeparator();
+  file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->addAction(tr("&Find..."), QKeySequence::Find, this, [this] { findBar_->Open(false); });
+  edit->addAction(tr("Find &next"), QKeySequence::FindNext, this, [this] { findBar_->Find(true); });
+  edit->addAction(tr("Find &previous"), QKeySequence::FindPrevious, this, [this] { findBar_->Find(false); });
+  edit->addAction(tr("&Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H), this, [this] { findBar_->Open(true); });
+  edit->addSeparator();
+  edit->addAction(tr("&Go to line..."), QKeySequence(Qt::CTRL | Qt::Key_G), this, [this] {
+    bool ok = false;
+    const int lines = std::max(1, static_cast<int>(control_.Model().LineCount()));
+    const int line = QInputDialog::getInt(this, tr("Go to line"), tr("Line (1 to %1):").arg(lines),
+                                          static_cast<int>(view_->CaretLine()) + 1, 1, lines, 1, &ok);
+    if (ok) GoToLine(line);
+  });
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addAction(QStringLiteral("Recolour all"), this, [this] { RecolourAll(); });
+  view->addAction(lexemes_->toggleViewAction());
+}
 
 void EditorWindow::Open(const std::string& path, std::u16string_view text, FileFormat format) {
   path_ = path;
@@ -43,50 +140,145 @@ void EditorWindow::Open(const std::string& path, std::u16string_view text, FileF
   view_->SetSelection(0, 0);
   setWindowModified(false);
   updateTitle();
+  textChanged();
+  if (!path.empty()) rememberRecent(path);
 }
 
-bool EditorWindow::Save() {
-  if (path_.empty()) {
-    const QString chosen = QFileDialog::getSaveFileName(this, tr("Save as"));
-    if (chosen.isEmpty()) return false;
-    path_ = chosen.toStdString();
-  }
-  if (const std::string error = SaveSource(path_, control_.Text().str(), format_); !error.empty()) {
-    QMessageBox::critical(this, QStringLiteral("lumivex-editor"), QString::fromStdString(error));
+bool EditorWindow::OpenFile(const std::string& path) {
+  const LoadedSource source = LoadSource(path);
+  if (!source.ok) {
+    QMessageBox::warning(this, QString::fromLatin1(kProgram), QString::fromStdString(source.error));
     return false;
   }
-  setWindowModified(false);
-  updateTitle();
-  statusBar()->showMessage(tr("Saved %1").arg(QString::fromStdString(path_)), 3000);
+  Open(path, source.text, source.format);
   return true;
 }
 
+QString EditorWindow::defaultChooser(FileChoice choice) {
+  const QString folder = path_.empty() ? QString() : QFileInfo(displayed(path_)).absolutePath();
+  if (choice == FileChoice::Open) return QFileDialog::getOpenFileName(this, tr("Open"), folder, tr(kFilter));
+  QFileDialog dialog(this, tr("Save as"), path_.empty() ? folder : displayed(path_), tr(kFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("lum"));
+  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                 : QString();
+}
+
+bool EditorWindow::saveTo(const std::string& path) {
+  if (const std::string error = SaveSource(path, control_.Text().str(), format_); !error.empty()) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgram), QString::fromStdString(error),
+                    QMessageBox::Cancel, this);
+    box.setInformativeText(tr("The file was left as it was. Save the text somewhere else?"));
+    QPushButton* elsewhere = box.addButton(tr("Save &as..."), QMessageBox::AcceptRole);
+    box.setDefaultButton(elsewhere);
+    box.exec();
+    return box.clickedButton() == elsewhere && SaveAs();
+  }
+  path_ = path;
+  setWindowModified(false);
+  updateTitle();
+  rememberRecent(path);
+  statusBar()->showMessage(tr("Saved %1").arg(displayed(path_)), 3000);
+  return true;
+}
+
+bool EditorWindow::Save() { return path_.empty() ? SaveAs() : saveTo(path_); }
+
+bool EditorWindow::SaveAs() {
+  const QString chosen = chooseFile_(FileChoice::SaveAs);
+  return !chosen.isEmpty() && saveTo(bytesOf(chosen));
+}
+
 void EditorWindow::RecolourAll() { control_.ProcessAllLines(); }
+
+void EditorWindow::GoToLine(int64_t line) {
+  const auto& model = control_.Model();
+  const auto count = static_cast<int64_t>(model.LineCount());
+  const auto target = static_cast<decltype(model.LineCount())>(std::clamp<int64_t>(line, 1, std::max<int64_t>(count, 1)) - 1);
+  const auto start = model.LineStart(target);
+  view_->SetSelection(start, start);
+  view_->setFocus();
+}
+
+void EditorWindow::ReplaceRange(int64_t start, int64_t length, std::u16string_view text) {
+  using Position = decltype(control_.SelectionStart());
+  control_.CloseUndoStep();
+  control_.Select(static_cast<Position>(start), static_cast<Position>(length));
+  const std::u16string removed = control_.SelectedText();
+  control_.SelectedText(text);  // the control's hook recolours the line it ends on
+  control_.CloseUndoStep();
+  const auto breaks = [](std::u16string_view s) { return std::find(s.begin(), s.end(), u'\n') != s.end(); };
+  if (breaks(removed) || breaks(text)) RecolourAll();
+  const auto end = static_cast<Position>(start + static_cast<int64_t>(text.size()));
+  view_->SetSelection(end, end);
+  setWindowModified(true);
+  textChanged();
+}
 
 void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines) {
   setWindowModified(true);
   const bool arrivedWhole =
       kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
   if (arrivedWhole && severalLines) RecolourAll();  // the control recoloured the caret's line only
+  textChanged();
+}
+
+void EditorWindow::textChanged() {
+  diagnostics_->Invalidate();
+  lexemes_->Schedule();
+  showDiagnostic();
 }
 
 void EditorWindow::showPosition(int line, int column) {
   position_->setText(tr("Line %1, Column %2").arg(line + 1).arg(column + 1));
+  showDiagnostic();
+}
+
+void EditorWindow::showDiagnostic() {
+  const auto diagnosis = diagnostics_->DiagnosisOf(view_->CaretLine());
+  diagnostic_->setText(diagnosis ? QString::fromStdString(DescribeDiagnostic(*diagnosis)) : QString());
 }
 
 void EditorWindow::updateTitle() {
-  const QString name = path_.empty() ? tr("untitled") : QFileInfo(QString::fromStdString(path_)).fileName();
-  setWindowTitle(name + QStringLiteral("[*] - lumivex-editor"));
+  const QString name = path_.empty() ? tr("untitled") : QFileInfo(displayed(path_)).fileName();
+  setWindowTitle(name + QStringLiteral("[*] - ") + QString::fromLatin1(kProgram));
+}
+
+bool EditorWindow::maybeSave() {
+  if (!isWindowModified()) return true;
+  const auto answer = QMessageBox::question(this, QString::fromLatin1(kProgram), tr("Save the changes?"),
+                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  return answer == QMessageBox::Save ? Save() : answer == QMessageBox::Discard;
+}
+
+void EditorWindow::rememberRecent(const std::string& path) {
+  recent_.Add(path);
+  QSettings stored = settings();
+  recent_.Store(stored);
+}
+
+void EditorWindow::fillRecentMenu() {
+  recentMenu_->clear();
+  for (const std::string& path : recent_.Paths()) {
+    recentMenu_->addAction(displayed(path), this, [this, path] {
+      if (!maybeSave()) return;
+      std::error_code ignored;
+      if (!std::filesystem::exists(path, ignored)) {
+        QMessageBox::warning(this, QString::fromLatin1(kProgram),
+                             tr("%1 is no longer there.").arg(displayed(path)));
+        recent_.Remove(path);
+        QSettings stored = settings();
+        recent_.Store(stored);
+        return;
+      }
+      OpenFile(path);
+    });
+  }
+  recentMenu_->setEnabled(!recent_.Paths().empty());
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-  if (!isWindowModified()) {
-    event->accept();
-    return;
-  }
-  const auto answer = QMessageBox::question(this, QStringLiteral("lumivex-editor"), tr("Save the changes?"),
-                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-  if (answer == QMessageBox::Save ? Save() : answer == QMessageBox::Discard) {
+  if (maybeSave()) {
     event->accept();
   } else {
     event->ignore();
