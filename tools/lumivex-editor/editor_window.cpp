@@ -74,6 +74,7 @@ EditorWindow::EditorWindow()
 
   addDockWidget(Qt::RightDockWidgetArea, lexemes_);
   resizeDocks({lexemes_}, {420}, Qt::Horizontal);
+  diagnostic_->setObjectName(QStringLiteral("diagnostic"));
   statusBar()->addWidget(diagnostic_, 1);
   statusBar()->addPermanentWidget(position_);
   {
@@ -109,7 +110,7 @@ void EditorWindow::buildMenus() {
   connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
   fillRecentMenu();
   file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
-  file->addAction(tr("Save &as..."), QKeySequence::SaveAs, this, [this] { SaveAs(); });
+  file->addAction(tr("Save &as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveAs(); });
   file->addSeparator();
   file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
