@@ -192,12 +192,15 @@ bool EditorWindow::SaveAs() {
 
 void EditorWindow::RecolourAll() { control_.ProcessAllLines(); }
 
-void EditorWindow::GoToLine(int64_t line) {
+void EditorWindow::GoToLine(int64_t line, int64_t column) {
   const auto& model = control_.Model();
   const auto count = static_cast<int64_t>(model.LineCount());
-  const auto target = static_cast<decltype(model.LineCount())>(std::clamp<int64_t>(line, 1, std::max<int64_t>(count, 1)) - 1);
-  const auto start = model.LineStart(target);
-  view_->SetSelection(start, start);
+  using Line = decltype(model.LineCount());
+  const auto target = static_cast<Line>(std::clamp<int64_t>(line, 1, std::max<int64_t>(count, 1)) - 1);
+  const int64_t start = model.LineStart(target);
+  const int64_t length = model.LineEnd(target) - start;
+  const auto pos = static_cast<decltype(view_->Caret())>(start + std::clamp<int64_t>(column - 1, 0, length));
+  view_->SetSelection(pos, pos);
   view_->setFocus();
 }
 

@@ -69,8 +69,9 @@ class EditorWindow : public QMainWindow {
   bool SaveAs();
   /// Recolours every line.
   void RecolourAll();
-  /// Puts the caret at the start of a line counted from 1 (clamped).
-  void GoToLine(int64_t line);
+  /// Puts the caret on a line at a column, both counted from 1 and clamped
+  /// to the text (the column in UTF-16 characters, to the line's end).
+  void GoToLine(int64_t line, int64_t column = 1);
   /// Replaces length characters at start with text as one undoable step,
   /// recolours what it touched and leaves the caret after the new text.
   void ReplaceRange(int64_t start, int64_t length, std::u16string_view text);

@@ -37,6 +37,7 @@ LexemePanel::LexemePanel(Forms::RichTextView& view, QWidget* parent)
   split->addWidget(messages_);
   split->setStretchFactor(0, 4);
   split->setStretchFactor(1, 1);
+  split->setSizes({400, 60});
   setWidget(split);
 
   worker_.setMaxThreadCount(1);
@@ -106,6 +107,12 @@ void LexemePanel::present(LexemeListing listing, uint64_t generation) {
     if (message.placed) item->setData(Qt::UserRole, static_cast<qlonglong>(message.position));
   }
   followCaret();
+  // A table lays out its new rows later: scroll to the caret's row once it has.
+  QMetaObject::invokeMethod(this, [this] {
+    if (model_.CaretRow() >= 0) {
+      table_->scrollTo(model_.index(model_.CaretRow(), 0), QAbstractItemView::PositionAtCenter);
+    }
+  }, Qt::QueuedConnection);
   emit refreshed();
 }
 

@@ -12,6 +12,7 @@
 #include "color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
+#include "line_option.h"
 #include "screenshot.h"
 #include "source_file.h"
 
@@ -53,6 +54,14 @@ int main(int argc, char** argv) {
   for (ColorOption& option : colors) {
     app.add_option(option.flag, option.value, std::string("colour of ") + option.what + ", as #RRGGBB");
   }
+  std::string start;
+  bool tooltip = false;
+  bool layout = false;
+  app.add_option("--line", start, "put the caret on this line (from 1) at first, as LINE or LINE:COLUMN");
+  app.add_flag("--screenshot-tooltip", tooltip,
+               "with --screenshot: show the tooltip of the caret line's scan diagnosis in the picture");
+  app.add_flag("--screenshot-layout", layout,
+               "with --screenshot: also print where the gutter, the lexeme table and the tooltip lie");
   app.add_option("--screenshot", screenshot,
                  "after the first paint, save the window as PNG to this file, print where the text grid lies "
                  "in it, and exit");
@@ -63,6 +72,12 @@ int main(int argc, char** argv) {
     option.color = Editor::ParseColor(option.value);
     if (!option.color) return fail(std::string("invalid colour for ") + option.flag + ": '" + option.value +
                                    "' (expected #RRGGBB)");
+  }
+
+  std::optional<Editor::LinePosition> caret;
+  if (!start.empty()) {
+    caret = Editor::ParseLinePosition(start);
+    if (!caret) return fail("invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)");
   }
 
   try {
@@ -84,7 +99,10 @@ int main(int argc, char** argv) {
       if (option.color) *option.field = *option.color;
     }
     window.Open(path, source.text, source.format);
-    if (!screenshot.empty()) Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot));
+    if (caret) window.GoToLine(caret->line, caret->column);
+    if (!screenshot.empty()) {
+      Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot), {.tooltip = tooltip, .layout = layout});
+    }
     window.show();
     return QApplication::exec();
   } catch (const std::exception& e) {
