@@ -41,10 +41,9 @@ std::optional<LineDiagnostic> DiagnosticOverlay::DiagnosisOf(int64_t line) {
   return diagnoses_[line] = DiagnoseLine(text);
 }
 
-void DiagnosticOverlay::Invalidate() {
-  diagnoses_.clear();
-  update();
-}
+// The view repaints the lines an edit changed or moved, and this layer with
+// them: a repaint of its own would redraw the whole viewport for each key.
+void DiagnosticOverlay::Invalidate() { diagnoses_.clear(); }
 
 QRect DiagnosticOverlay::UnderlinedRect(int64_t line) {
   const auto diagnosis = DiagnosisOf(line);
@@ -77,7 +76,9 @@ void DiagnosticOverlay::paintEvent(QPaintEvent* event) {
   const auto lines = view_.Box().Model().LineCount();
   const int height = view_.LineHeight();
   const auto first = view_.FirstVisibleLine();
-  for (auto line = first; line < lines; ++line) {
+  // Only the lines in the area to paint are diagnosed and drawn.
+  const auto top = first + std::max(0, event->rect().top()) / height;
+  for (auto line = top; line < lines; ++line) {
     if (static_cast<int>(line - first) * height > event->rect().bottom()) break;
     const QRect stretch = UnderlinedRect(line);
     if (stretch.isEmpty()) continue;

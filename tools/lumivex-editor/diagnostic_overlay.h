@@ -28,7 +28,8 @@ class DiagnosticOverlay : public QWidget {
 
   /// The diagnosis of a line (from 0), computed on first use.
   std::optional<LineDiagnostic> DiagnosisOf(int64_t line);
-  /// Forgets every diagnosis: the text changed.
+  /// Forgets every diagnosis: the text changed. Draws nothing by itself: the
+  /// view's repaint of the changed lines repaints this layer over them.
   void Invalidate();
   /// The stretch of a line that is underlined, in viewport coordinates; empty
   /// when the line has no diagnosis.

@@ -76,6 +76,10 @@ EditorWindow::EditorWindow()
   resizeDocks({lexemes_}, {420}, Qt::Horizontal);
   diagnostic_->setObjectName(QStringLiteral("diagnostic"));
   statusBar()->addWidget(diagnostic_, 1);
+  // A fixed size spares the status line a new layout at every key.
+  position_->setText(tr("Line %1, Column %2").arg(99999999).arg(99999999));
+  position_->setFixedSize(position_->sizeHint());
+  position_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   statusBar()->addPermanentWidget(position_);
   {
     QSettings stored = settings();
@@ -240,7 +244,8 @@ void EditorWindow::showPosition(int line, int column) {
 
 void EditorWindow::showDiagnostic() {
   const auto diagnosis = diagnostics_->DiagnosisOf(view_->CaretLine());
-  diagnostic_->setText(diagnosis ? QString::fromStdString(DescribeDiagnostic(*diagnosis)) : QString());
+  const QString text = diagnosis ? QString::fromStdString(DescribeDiagnostic(*diagnosis)) : QString();
+  if (text != diagnostic_->text()) diagnostic_->setText(text);  // a new text lays the status line out again
 }
 
 void EditorWindow::updateTitle() {

@@ -95,7 +95,9 @@ void LexemePanel::present(LexemeListing listing, uint64_t generation) {
   }
   stale_ = false;
   error_ = listing.error;
-  model_.SetRows(std::move(listing.rows));
+  // A million rows take tens of milliseconds to free: the worker frees them.
+  auto old = std::make_shared<std::vector<ListingRow>>(model_.SetRows(std::move(listing.rows)));
+  worker_.start([old] { std::vector<ListingRow>().swap(*old); });
   messages_->clear();
   if (!error_.empty()) messages_->addItem(QString::fromStdString(error_));
   for (const ScanMessage& message : listing.messages) {

@@ -44,6 +44,8 @@ class LexemePanel : public QDockWidget {
   void RefreshNow();
   /// True while a scan runs or waits for its pause.
   bool Pending() const { return running_ || pause_.isActive(); }
+  /// True while a scan runs on the worker thread.
+  bool Scanning() const { return running_; }
 
   LexemeTableModel& Table() { return model_; }
   QTableView& TableView() const { return *table_; }

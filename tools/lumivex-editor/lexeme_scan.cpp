@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -194,18 +193,24 @@ LexemeListing ScanText(std::u16string_view text) {
       const Lex::Lexeme& lexeme = record.lexemes[next];
       const auto type = static_cast<std::size_t>(lexeme.get_type());
       const std::string_view label = type < kLabels.size() ? kLabels[type] : "";
-      std::ostringstream line;
-      line << label << lexeme << '\n';
-      if (!rest.starts_with(line.view())) break;
+      // The lexeme's line: its label, then " VALUE type TYPE" as operator<< writes it.
+      const std::string_view value = lexeme.get_value();
+      const std::string tail = " type " + std::to_string(lexeme.get_type()) + "\n";
+      if (!rest.starts_with(label) || !rest.substr(label.size()).starts_with(" ") ||
+          !rest.substr(label.size() + 1).starts_with(value) ||
+          !rest.substr(label.size() + 1 + value.size()).starts_with(tail)) {
+        break;
+      }
+      const std::size_t lineLength = label.size() + 1 + value.size() + tail.size();
       row.label = label;
-      row.text = lexeme.get_value();
+      row.text = value;
       row.type = lexeme.get_type();
       if (next < record.extents.size()) {
         const Lex::LexemeExtent& extent = record.extents[next];
         place(row, bytes, extent.offset, extent.offset + extent.length);
         scanned = extent.offset + extent.length;
       }
-      rest.remove_prefix(line.view().size());
+      rest.remove_prefix(lineLength);
       ++next;
     }
     out.rows.push_back(std::move(row));

@@ -58,11 +58,12 @@ QVariant LexemeTableModel::headerData(int section, Qt::Orientation orientation, 
   }
 }
 
-void LexemeTableModel::SetRows(std::vector<ListingRow> rows) {
+std::vector<ListingRow> LexemeTableModel::SetRows(std::vector<ListingRow> rows) {
   beginResetModel();
-  rows_ = std::move(rows);
+  std::swap(rows_, rows);
   caretRow_ = -1;
   endResetModel();
+  return rows;
 }
 
 int LexemeTableModel::RowAt(int64_t position) const {

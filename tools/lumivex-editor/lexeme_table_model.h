@@ -25,8 +25,9 @@ class LexemeTableModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  /// Takes the rows of a new listing; the caret's row is forgotten.
-  void SetRows(std::vector<ListingRow> rows);
+  /// Takes the rows of a new listing and gives back the old ones, so that the
+  /// caller may free them away from the GUI thread; the caret's row is forgotten.
+  [[nodiscard]] std::vector<ListingRow> SetRows(std::vector<ListingRow> rows);
   const std::vector<ListingRow>& Rows() const { return rows_; }
 
   /// The row of the lexeme that holds position (or ends there), or -1.

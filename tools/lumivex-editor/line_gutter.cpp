@@ -26,22 +26,40 @@ LineGutter::LineGutter(Forms::RichTextView& view, QWidget* parent) : QWidget(par
   setFont(view.font());
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   setCursor(Qt::PointingHandCursor);
-  connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+  connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { follow(); });
   connect(view.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { follow(); });
   connect(&view, &Forms::RichTextView::edited, this, [this] { follow(); });
-  connect(&view, &Forms::RichTextView::caretMoved, this, [this] { update(); });
+  connect(&view, &Forms::RichTextView::caretMoved, this, [this] { follow(); });
   // Whatever moved the view's text (a new text, a host's edit) shows in its next paint.
   connect(&view, &Forms::RichTextView::painted, this, [this] { follow(); });
   follow();
 }
 
 void LineGutter::follow() {
-  const int digits = digitsOf(view_.Box().Model().LineCount());
+  const int64_t count = view_.Box().Model().LineCount();
+  const int digits = digitsOf(count);
   if (digits != digits_) {
     digits_ = digits;
     updateGeometry();
   }
-  update();
+  const int64_t first = view_.FirstVisibleLine();
+  const int64_t caret = view_.CaretLine();
+  if (first != shownFirst_ || count != shownCount_) {
+    update();
+  } else if (caret != shownCaret_) {
+    updateLine(shownCaret_);
+    updateLine(caret);
+  }
+  shownFirst_ = first;
+  shownCount_ = count;
+  shownCaret_ = caret;
+}
+
+void LineGutter::updateLine(int64_t line) {
+  const int height = view_.LineHeight();
+  const int64_t row = line - view_.FirstVisibleLine();
+  if (row < 0 || row * height > this->height()) return;
+  update(QRect(0, viewportOffset() + view_.GridOrigin().y() + static_cast<int>(row) * height, width(), height));
 }
 
 QSize LineGutter::sizeHint() const {

@@ -31,10 +31,17 @@ class LineGutter : public QWidget {
  private:
   /// Vertical distance from the view's viewport down to this widget.
   int viewportOffset() const;
+  /// Repaints what changed since the last look: all of it when the lines
+  /// moved or their number changed, the two numbers when the caret changed line.
   void follow();
+  /// Repaints the number of one line where it is shown.
+  void updateLine(int64_t line);
 
   Forms::RichTextView& view_;
   int digits_ = 0;
+  int64_t shownFirst_ = -1;   ///< first visible line at the last paint
+  int64_t shownCount_ = -1;   ///< number of lines at the last paint
+  int64_t shownCaret_ = -1;   ///< the caret's line at the last paint
 };
 
 }  // namespace Editor
