@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -522,6 +523,18 @@ class EditorIdeTest : public QObject {
     panel.show();
     QVERIFY(refreshed.wait(5000));
     QCOMPARE(panel.Table().rowCount(), 5);
+  }
+
+  void aBadStartingLineIsRefusedClearly() {
+    for (const char* bad : {"0", "x", "3:", "1:2:3"}) {
+      QProcess editor;
+      editor.start(QStringLiteral(LUMIVEX_EDITOR), {QStringLiteral("--line"), QString::fromLatin1(bad)});
+      QVERIFY(editor.waitForFinished(20000));
+      QCOMPARE(editor.exitCode(), 1);
+      QCOMPARE(QString::fromUtf8(editor.readAllStandardError()),
+               QStringLiteral("lumivex-editor: invalid --line: '%1' (expected LINE or LINE:COLUMN, from 1)\n")
+                   .arg(QString::fromLatin1(bad)));
+    }
   }
 
  private:

@@ -14,6 +14,7 @@
 #include "forms/rich_text_box.h"
 #include "lexeme_scan.h"
 #include "line_diagnosis.h"
+#include "line_option.h"
 #include "text_search.h"
 
 namespace {
@@ -223,6 +224,29 @@ TEST(TextSearch, MatchesAcrossTheGapAndFoldsCaseBeyondAscii) {
   EXPECT_EQ(Editor::FindText(box.Text(), u"bcde", 0, {}), std::optional<int64_t>(1));
   EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {}), std::optional<int64_t>(7));
   EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {.forward = true, .matchCase = true}), std::nullopt);
+}
+
+TEST(LinePosition, IsALineAndAnOptionalColumnFromOne) {
+  using Editor::LinePosition;
+  const struct {
+    const char* text;
+    std::optional<LinePosition> position;
+  } cases[] = {
+      {"12", LinePosition{12, 1}},
+      {"3:7", LinePosition{3, 7}},
+      {"999999999999999999", LinePosition{999999999999999999, 1}},
+      {"0", std::nullopt},
+      {"1:0", std::nullopt},
+      {"", std::nullopt},
+      {":4", std::nullopt},
+      {"4:", std::nullopt},
+      {"-1", std::nullopt},
+      {"+2", std::nullopt},
+      {"1:2:3", std::nullopt},
+      {"1 ", std::nullopt},
+      {"9999999999999999999", std::nullopt},  // would overflow
+  };
+  for (const auto& c : cases) EXPECT_EQ(Editor::ParseLinePosition(c.text), c.position) << c.text;
 }
 
 }  // namespace
