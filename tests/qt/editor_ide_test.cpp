@@ -60,7 +60,7 @@ void onNextDialog(std::function<void(QWidget*)> act) {
   auto* poll = new QTimer;
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && dialog->isVisible()) {
       poll->stop();
       poll->deleteLater();
       act(dialog);
@@ -69,11 +69,15 @@ void onNextDialog(std::function<void(QWidget*)> act) {
   poll->start();
 }
 
-/// Clicks the button of the next message box that carries text.
-void answerNextMessage(const QString& text) {
-  onNextDialog([text](QWidget* dialog) {
+/// Clicks the button of the next message box that carries text, and then,
+/// when a further text is given, that of the message box after it.
+void answerNextMessage(const QString& text, const QString& then = {}) {
+  onNextDialog([text, then](QWidget* dialog) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     QVERIFY(box != nullptr);
+    if (!then.isEmpty()) {
+      QObject::connect(box, &QDialog::finished, [then] { answerNextMessage(then); });
+    }
     for (QAbstractButton* b : box->buttons()) {
       if (b->text() == text) {
         b->click();
@@ -159,9 +163,11 @@ class EditorIdeTest : public QObject {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.lum"));
     const QString c = dir.filePath(QStringLiteral("c.lum"));
-    const QString d = dir.filePath(QStringLiteral("d.lum"));
+    const QString d = dir.filePath(QStringLiteral("d & e.lum"));
+    const QString bad = dir.filePath(QStringLiteral("bad.lum"));
     writeAll(a, "int a;\r\n");
-    std::deque<QString> answers{a, c, d};
+    writeAll(bad, "int \xff;");
+    std::deque<QString> answers{bad, a, c, d};
     std::deque<EditorWindow::FileChoice> asked;
     {
       ShownWindow shown(u"");
@@ -175,7 +181,19 @@ class EditorIdeTest : public QObject {
       });
       Forms::RichTextView& view = window.View();
 
+      // A file that is no source text is refused and the buffer kept.
+      QTest::keyClicks(&view, QStringLiteral("keep"));
+      answerNextMessage(QStringLiteral("Discard"), QStringLiteral("OK"));  // the question, then the refusal
       QTest::keyClick(&view, Qt::Key_O, Qt::ControlModifier);
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QVERIFY(window.Control().Text() == u"keep");
+      QCOMPARE(window.Path(), std::string());
+
+      answerNextMessage(QStringLiteral("Discard"));  // "keep" is still unsaved
+      QTest::keyClick(&view, Qt::Key_O, Qt::ControlModifier);
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
       QVERIFY(window.Control().Text() == u"int a;\n");
       QCOMPARE(window.Path(), bytesOf(a));
       QCOMPARE(window.windowTitle(), QStringLiteral("a.lum[*] - lumivex-editor"));
@@ -202,8 +220,8 @@ class EditorIdeTest : public QObject {
       QCOMPARE(readAll(c), QByteArray("x = 1;"));
       QCOMPARE(window.Path(), bytesOf(d));
       QVERIFY(!window.isWindowModified());
-      QCOMPARE(asked, (std::deque{EditorWindow::FileChoice::Open, EditorWindow::FileChoice::SaveAs,
-                                  EditorWindow::FileChoice::SaveAs}));
+      QCOMPARE(asked, (std::deque{EditorWindow::FileChoice::Open, EditorWindow::FileChoice::Open,
+                                  EditorWindow::FileChoice::SaveAs, EditorWindow::FileChoice::SaveAs}));
     }
 
     // A new window remembers them, newest first, and opens them from its menu.
@@ -216,6 +234,7 @@ class EditorIdeTest : public QObject {
     QVERIFY(recent != nullptr);
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 3);
+    QCOMPARE(recent->actions()[0]->text(), dir.filePath(QStringLiteral("d && e.lum")));  // no shortcut mark
     QCOMPARE(recent->actions()[2]->text(), a);
     recent->actions()[2]->trigger();
     QVERIFY(next.Control().Text() == u"int a;\n");

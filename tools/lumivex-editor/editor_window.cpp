@@ -269,7 +269,9 @@ void EditorWindow::rememberRecent(const std::string& path) {
 void EditorWindow::fillRecentMenu() {
   recentMenu_->clear();
   for (const std::string& path : recent_.Paths()) {
-    recentMenu_->addAction(displayed(path), this, [this, path] {
+    QString label = displayed(path);
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a file name's "&" is no shortcut mark
+    recentMenu_->addAction(label, this, [this, path] {
       if (!maybeSave()) return;
       std::error_code ignored;
       if (!std::filesystem::exists(path, ignored)) {
