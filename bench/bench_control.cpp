@@ -10,9 +10,19 @@
 
 #include "bench/corpus.h"
 #include "control/lumivex.h"
+#include "control/span_room.h"
 #include "scanner/lex.h"
 
 namespace {
+
+// Long enough a minimum time, and repetitions reported as their median, for
+// stable figures on a shared machine.
+void stable(benchmark::internal::Benchmark* b) {
+  b->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+void stableMs(benchmark::internal::Benchmark* b) {
+  b->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
 
 /// A generated text with a line of exactly 60 characters in its middle; the
 /// offset of that line's middle is returned through caret.
@@ -54,15 +64,15 @@ void BM_Keystroke(benchmark::State& state) {
   state.counters["text_chars"] = static_cast<double>(control.TextLength());
   state.counters["bytes_per_char_beyond_utf16"] = bytesPerCharBeyondText(control);
 }
-BENCHMARK(BM_Keystroke)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20);
+BENCHMARK(BM_Keystroke)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20)->Apply(stable);
 
 /// Scans every line as the control does: a fresh record and list per line,
-/// with the control's first reservation.
+/// with the control's own first reservation.
 void scanLines(const std::vector<std::u16string>& lines) {
   for (const auto& line : lines) {
     Lex::LexAnalyser record;
     std::vector<Lex::ints> spans;
-    spans.reserve(line.size() / 4 + 4);
+    spans.reserve(Ondrel::SpanRoomFor(static_cast<int32_t>(line.size())));
     record.Syntax(line.c_str(), spans);
     benchmark::DoNotOptimize(spans.data());
   }
@@ -99,7 +109,7 @@ void BM_ProcessAllLines(benchmark::State& state) {
   state.counters["ratio_to_syntax_alone"] = seconds / syntaxSeconds;
   state.counters["bytes_per_char_beyond_utf16"] = bytesPerCharBeyondText(control);
 }
-BENCHMARK(BM_ProcessAllLines)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessAllLines)->Arg(1 << 20)->Arg(10 << 20)->Apply(stableMs);
 
 // The line scanner alone over the same lines, as a benchmark of its own.
 void BM_SyntaxAloneOverLines(benchmark::State& state) {
@@ -110,6 +120,6 @@ void BM_SyntaxAloneOverLines(benchmark::State& state) {
   for (auto _ : state) scanLines(lines);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_SyntaxAloneOverLines)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyntaxAloneOverLines)->Arg(1 << 20)->Arg(10 << 20)->Apply(stableMs);
 
 }  // namespace

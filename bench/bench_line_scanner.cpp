@@ -1,57 +1,256 @@
-// Line scanner throughput: realistic lines, and one very long line.
+// Line scanner throughput on about 1 MB of realistic lines, beside an re2c
+// scanner of the same lexemes over the same 16-bit lines, a flex (--full)
+// scanner of the same lexemes over the whole 8-bit text, and the floor of one
+// pass of a 128-entry class table over the same characters; and on one line of
+// 1,000,000 characters. Each peer is first checked to give exactly the spans
+// of Syntax on the corpus.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/corpus.h"
+#include "bench/peers/peer_scanners.h"
 #include "scanner/lex.h"
 
 namespace {
 
-// Scans every line of about 1 MB of generated source, one record per line as
-// the control does it.
-void BM_SyntaxRealisticLines(benchmark::State& state) {
-  const std::u16string text = Bench::widen(Bench::generateSource(1 << 20));
-  std::vector<std::u16string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto end = text.find(u'\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
+using Clock = std::chrono::steady_clock;
+
+/// The corpus: about 1 MB of generated source, as one text and as lines.
+struct Corpus {
+  std::string text = Bench::generateSource(std::size_t{1} << 20);
+  std::u16string wide = Bench::widen(text);
+  std::vector<std::u16string> lines = linesOf(wide);
+  /// The same statements as one line of 1,000,000 characters.
+  std::u16string longLine = oneLine(text, 1000000);
+
+  /// The text cut at every "\n"; a last line without one counts as well, and
+  /// a final "\n" ends the last line.
+  static std::vector<std::u16string> linesOf(const std::u16string& text) {
+    std::vector<std::u16string> out;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find(u'\n', at);
+      if (end == std::u16string::npos) end = text.size();
+      out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
   }
-  std::vector<Lex::ints> spans;
-  for (auto _ : state) {
-    for (const auto& line : lines) {
-      spans.clear();
-      Lex::LexAnalyser r;
-      r.Syntax(line.c_str(), spans);
-      benchmark::DoNotOptimize(spans.data());
+  static std::u16string oneLine(std::string text, std::size_t length) {
+    while (text.size() < length) text += text;
+    text.resize(length);
+    for (char& c : text) {
+      if (c == '\n') c = ' ';
+    }
+    return Bench::widen(text);
+  }
+};
+
+const Corpus& corpus() {
+  static const Corpus c;
+  return c;
+}
+
+bool sameSpan(const Lex::ints& a, const Lex::ints& b) {
+  return a.length == b.length && a.start == b.start && a.kind == b.kind;
+}
+
+/// Room for the spans of a line, as the control reserves it: a lexeme and the
+/// gap after it take about four characters. Both scanners get the same room.
+std::size_t roomFor(const std::u16string& line) { return line.size() / 4 + 4; }
+
+/// Syntax as the control calls it: a fresh record and list per line.
+std::size_t scanWithSyntax(const std::vector<std::u16string>& lines) {
+  std::size_t spans = 0;
+  for (const auto& line : lines) {
+    Lex::LexAnalyser record;
+    std::vector<Lex::ints> out;
+    out.reserve(roomFor(line));
+    record.Syntax(line.c_str(), out);
+    spans += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return spans;
+}
+
+std::size_t scanWithRe2c(const std::vector<std::u16string>& lines) {
+  std::size_t spans = 0;
+  for (const auto& line : lines) {
+    std::vector<Lex::ints> out;
+    out.reserve(roomFor(line));
+    Peers::re2cSyntax(line.c_str(), out);
+    spans += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return spans;
+}
+
+/// The whole text in one flex scan; flex writes into its buffer, so it scans
+/// a copy that ends in its two zeros.
+std::size_t scanWithFlex(std::vector<char>& buffer, std::vector<Peers::TextSpan>& out) {
+  const std::string& text = corpus().text;
+  std::memcpy(buffer.data(), text.data(), text.size());
+  buffer[text.size()] = buffer[text.size() + 1] = 0;
+  out.clear();
+  Peers::flexScanText(buffer.data(), text.size(), out);
+  benchmark::DoNotOptimize(out.data());
+  return out.size();
+}
+
+constexpr std::array<uint8_t, 128> kFloorClasses = [] {
+  std::array<uint8_t, 128> t{};
+  for (std::size_t c = 0; c < 128; ++c) t[c] = static_cast<uint8_t>((c * 7) % 11);
+  return t;
+}();
+
+/// One pass of a 128-entry class table over the characters of every line.
+uint64_t tablePass(const std::vector<std::u16string>& lines) {
+  uint64_t sum = 0;
+  for (const auto& line : lines) {
+    for (const char16_t c : line) sum += kFloorClasses[c & 127u];
+  }
+  benchmark::DoNotOptimize(sum);
+  return sum;
+}
+
+/// True when both peers give, line for line, exactly the spans of Syntax.
+bool peersAgree(std::string& why) {
+  const Corpus& c = corpus();
+  std::vector<char> buffer(c.text.size() + 2);
+  std::vector<Peers::TextSpan> flexSpans;
+  scanWithFlex(buffer, flexSpans);
+  std::size_t flexAt = 0;
+  for (std::size_t i = 0; i < c.lines.size(); ++i) {
+    Lex::LexAnalyser record;
+    std::vector<Lex::ints> ours;
+    std::vector<Lex::ints> re2c;
+    record.Syntax(c.lines[i].c_str(), ours);
+    Peers::re2cSyntax(c.lines[i].c_str(), re2c);
+    if (!std::equal(ours.begin(), ours.end(), re2c.begin(), re2c.end(), sameSpan)) {
+      why = "re2c differs on line " + std::to_string(i);
+      return false;
+    }
+    for (const Lex::ints& s : ours) {
+      if (flexAt >= flexSpans.size() || flexSpans[flexAt].line != static_cast<int32_t>(i) ||
+          !sameSpan(flexSpans[flexAt].span, s)) {
+        why = "flex differs on line " + std::to_string(i);
+        return false;
+      }
+      ++flexAt;
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-  state.counters["chars"] = static_cast<double>(text.size());
-}
-BENCHMARK(BM_SyntaxRealisticLines)->Unit(benchmark::kMillisecond);
-
-// The same statements joined into one line of 1,000,000 characters: the cost per
-// character must match the short lines (no path that rescans the line).
-void BM_SyntaxOneLongLine(benchmark::State& state) {
-  std::string source = Bench::generateSource(1000000);
-  source.resize(1000000);
-  for (auto& c : source) {
-    if (c == '\n') c = ' ';
+  if (flexAt != flexSpans.size()) {
+    why = "flex gives more spans";
+    return false;
   }
-  const std::u16string line = Bench::widen(source);
+  return true;
+}
+
+bool checkedPeers(benchmark::State& state) {
+  static std::string why;
+  static const bool agree = peersAgree(why);
+  if (!agree) state.SkipWithError(why.c_str());
+  return agree;
+}
+
+void reportChars(benchmark::State& state, std::size_t chars, std::size_t spans) {
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(chars));
+  state.counters["spans"] = static_cast<double>(spans);
+}
+
+void BM_SyntaxRealisticLines(benchmark::State& state) {
+  std::size_t spans = 0;
+  for (auto _ : state) spans = scanWithSyntax(corpus().lines);
+  reportChars(state, corpus().wide.size(), spans);
+}
+
+void BM_Re2cRealisticLines(benchmark::State& state) {
+  if (!checkedPeers(state)) return;
+  std::size_t spans = 0;
+  for (auto _ : state) spans = scanWithRe2c(corpus().lines);
+  reportChars(state, corpus().wide.size(), spans);
+}
+
+void BM_FlexWholeText(benchmark::State& state) {
+  if (!checkedPeers(state)) return;
+  std::vector<char> buffer(corpus().text.size() + 2);
+  std::vector<Peers::TextSpan> out;
+  std::size_t spans = 0;
+  for (auto _ : state) spans = scanWithFlex(buffer, out);
+  reportChars(state, corpus().text.size(), spans);
+}
+
+void BM_TablePassFloor(benchmark::State& state) {
+  for (auto _ : state) tablePass(corpus().lines);
+  reportChars(state, corpus().wide.size(), 0);
+}
+
+// One line of 1,000,000 characters: the cost per character must stay that of
+// the short lines (no path that rescans the line).
+void BM_SyntaxOneLongLine(benchmark::State& state) {
   std::vector<Lex::ints> spans;
   for (auto _ : state) {
     spans.clear();
     Lex::LexAnalyser r;
-    r.Syntax(line.c_str(), spans);
+    r.Syntax(corpus().longLine.c_str(), spans);
     benchmark::DoNotOptimize(spans.data());
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(line.size()));
-  state.counters["spans"] = static_cast<double>(spans.size());
+  reportChars(state, corpus().longLine.size(), spans.size());
 }
-BENCHMARK(BM_SyntaxOneLongLine)->Unit(benchmark::kMillisecond);
+
+double secondsOf(auto&& work) {
+  const auto begin = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// All of them in turn in every iteration, so that the ratios compare runs made
+// side by side under the same load of the machine.
+void BM_SideBySide(benchmark::State& state) {
+  if (!checkedPeers(state)) return;
+  const Corpus& c = corpus();
+  std::vector<char> buffer(c.text.size() + 2);
+  std::vector<Peers::TextSpan> flexOut;
+  double syntax = 0, re2c = 0, flex = 0, floor = 0, longLine = 0;
+  for (auto _ : state) {
+    syntax += secondsOf([&] { scanWithSyntax(c.lines); });
+    re2c += secondsOf([&] { scanWithRe2c(c.lines); });
+    flex += secondsOf([&] { scanWithFlex(buffer, flexOut); });
+    floor += secondsOf([&] { tablePass(c.lines); });
+    longLine += secondsOf([&] {
+      std::vector<Lex::ints> spans;
+      Lex::LexAnalyser r;
+      r.Syntax(c.longLine.c_str(), spans);
+      benchmark::DoNotOptimize(spans.data());
+    });
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double chars = static_cast<double>(c.wide.size()) * n;
+  state.counters["syntax_Mchar_s"] = chars / syntax / 1e6;
+  state.counters["re2c_Mchar_s"] = chars / re2c / 1e6;
+  state.counters["flex_Mchar_s"] = static_cast<double>(c.text.size()) * n / flex / 1e6;
+  state.counters["floor_Mchar_s"] = chars / floor / 1e6;
+  state.counters["syntax_over_re2c"] = re2c / syntax;
+  state.counters["syntax_over_flex"] = (flex / static_cast<double>(c.text.size())) / (syntax / static_cast<double>(c.wide.size()));
+  state.counters["long_over_short_per_char"] =
+      (longLine / static_cast<double>(c.longLine.size())) / (syntax / static_cast<double>(c.wide.size()));
+}
+
+// Long enough a minimum time, and repetitions reported as their median, for
+// stable figures on a shared machine.
+void stable(benchmark::internal::Benchmark* b) {
+  b->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SyntaxRealisticLines)->Apply(stable);
+BENCHMARK(BM_Re2cRealisticLines)->Apply(stable);
+BENCHMARK(BM_FlexWholeText)->Apply(stable);
+BENCHMARK(BM_TablePassFloor)->Apply(stable);
+BENCHMARK(BM_SyntaxOneLongLine)->Apply(stable);
+BENCHMARK(BM_SideBySide)->Apply(stable);
 
 }  // namespace

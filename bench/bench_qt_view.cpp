@@ -4,8 +4,9 @@
 // the paint of one full viewport, colouring the whole text (ProcessAllLines
 // against rehighlight()), and the peak memory of each, measured in a child
 // process of its own. The highlighter comes in two kinds: regular-expression
-// rules, the common Qt way, and one that calls the control's own line scanner,
-// which leaves only the editors' own costs to compare.
+// rules, the common Qt way, and a hand-written character loop over the same
+// lexemes, the strongest Qt peer. On a text of 10 MB, ProcessAllLines and
+// rehighlight() with the hand-written highlighter also run side by side.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -42,6 +43,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 const int64_t kSizes[] = {1'000, 100'000, 1'000'000};
+
+/// The number of lines of the first 10 MB of generated source.
+int64_t linesOfTenMegabytes() {
+  const std::string text = Bench::generateSource(std::size_t{10} << 20);
+  return std::count(text.begin(), text.end(), '\n');
+}
 
 /// Exactly `lines` lines of generated source, each ending in "\n".
 std::u16string sourceOfLines(int64_t lines) {
@@ -245,6 +252,36 @@ void colourWholeText(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(side.chars), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+/// ProcessAllLines and rehighlight() with the hand-written highlighter in turn
+/// in every iteration, on the same text, so that their ratio compares runs
+/// made side by side under the same load.
+void colourWholeTextSideBySide(benchmark::State& state) {
+  using Handwritten = Theirs<Bench::LexemeHighlighter>;
+  Ours& ours = fixture<Ours>(state.range(0));
+  Handwritten& theirs = fixture<Handwritten>(state.range(0));
+  if (!sameColours(ours, theirs, 2000)) {
+    state.SkipWithError("the highlighter colours otherwise than the control");
+    return;
+  }
+  double oursSeconds = 0;
+  double theirSeconds = 0;
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    ours.colourAll();
+    const auto middle = Clock::now();
+    theirs.colourAll();
+    const auto end = Clock::now();
+    oursSeconds += std::chrono::duration<double>(middle - begin).count();
+    theirSeconds += std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+  }
+  const double chars = static_cast<double>(ours.chars) * static_cast<double>(state.iterations());
+  state.counters["text_chars"] = static_cast<double>(ours.chars);
+  state.counters["ProcessAllLines_Mchar_s"] = chars / oursSeconds / 1e6;
+  state.counters["rehighlight_Mchar_s"] = chars / theirSeconds / 1e6;
+  state.counters["ProcessAllLines_over_rehighlight"] = theirSeconds / oursSeconds;
+}
+
 // --- peak memory, in a child process ---
 
 /// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
@@ -282,7 +319,7 @@ int memoryChild(const char* side, int64_t lines) {
   const long long heap = heapInUse();
   std::unique_ptr<Ours> ours;
   std::unique_ptr<Theirs<Bench::RuleHighlighter>> rules;
-  std::unique_ptr<Theirs<Bench::LexemeHighlighter>> scanner;
+  std::unique_ptr<Theirs<Bench::LexemeHighlighter>> handwritten;
   if (std::strcmp(side, "ours") == 0) {
     ours = std::make_unique<Ours>(text);
     ours->surface()->repaint();
@@ -290,8 +327,8 @@ int memoryChild(const char* side, int64_t lines) {
     rules = std::make_unique<Theirs<Bench::RuleHighlighter>>(text);
     rules->surface()->repaint();
   } else {
-    scanner = std::make_unique<Theirs<Bench::LexemeHighlighter>>(text);
-    scanner->surface()->repaint();
+    handwritten = std::make_unique<Theirs<Bench::LexemeHighlighter>>(text);
+    handwritten->surface()->repaint();
   }
   std::printf("%lld %lld %zu\n", statusBytes("VmHWM") - rss, heapInUse() - heap, text.size());
   return 0;
@@ -326,7 +363,7 @@ void peakMemory(benchmark::State& state, const char* side) {
 /// dropped before the next size.
 void registerAll() {
   using Rules = Theirs<Bench::RuleHighlighter>;
-  using Scanner = Theirs<Bench::LexemeHighlighter>;
+  using Handwritten = Theirs<Bench::LexemeHighlighter>;
   for (const int64_t lines : kSizes) {
     const auto keystroke = [lines](const char* name, auto function) {
       benchmark::RegisterBenchmark(name, function)->Arg(lines)->UseManualTime()->Iterations(400)
@@ -334,24 +371,28 @@ void registerAll() {
     };
     keystroke("KeystrokeToFrame/ours", keystrokeToFrame<Ours>);
     keystroke("KeystrokeToFrame/QPlainTextEdit+rules", keystrokeToFrame<Rules>);
-    keystroke("KeystrokeToFrame/QPlainTextEdit+scanner", keystrokeToFrame<Scanner>);
+    keystroke("KeystrokeToFrame/QPlainTextEdit+handwritten", keystrokeToFrame<Handwritten>);
     const auto paint = [lines](const char* name, auto function) {
-      benchmark::RegisterBenchmark(name, function)->Arg(lines)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(name, function)->Arg(lines)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
     };
     paint("FullViewportPaint/ours", fullViewportPaint<Ours>);
     paint("FullViewportPaint/QPlainTextEdit+rules", fullViewportPaint<Rules>);
-    paint("FullViewportPaint/QPlainTextEdit+scanner", fullViewportPaint<Scanner>);
+    paint("FullViewportPaint/QPlainTextEdit+handwritten", fullViewportPaint<Handwritten>);
     const auto whole = [lines](const char* name, auto function) {
-      benchmark::RegisterBenchmark(name, function)->Arg(lines)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(name, function)->Arg(lines)->MinTime(2.0)->Unit(benchmark::kMillisecond);
     };
     whole("ColourWholeText/ProcessAllLines", colourWholeText<Ours>);
     whole("ColourWholeText/rehighlight+rules", colourWholeText<Rules>);
-    whole("ColourWholeText/rehighlight+scanner", colourWholeText<Scanner>);
-    for (const char* side : {"ours", "rules", "scanner"}) {
+    whole("ColourWholeText/rehighlight+handwritten", colourWholeText<Handwritten>);
+    for (const char* side : {"ours", "rules", "handwritten"}) {
       benchmark::RegisterBenchmark((std::string("PeakMemory/") + side).c_str(), peakMemory, side)
           ->Arg(lines)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
   }
+  benchmark::RegisterBenchmark("ColourWholeText10MB/ProcessAllLines_beside_rehighlight+handwritten",
+                               colourWholeTextSideBySide)
+      ->Arg(linesOfTenMegabytes())->UseManualTime()->MinTime(5.0)->Repetitions(3)->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

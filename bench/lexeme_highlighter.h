@@ -1,4 +1,5 @@
-// LexemeHighlighter: a QSyntaxHighlighter that colours the lexemes the control colours.
+// LexemeHighlighter: a QSyntaxHighlighter whose highlightBlock is a
+// hand-written character loop over the lexemes the control colours.
 #pragma once
 
 #include <QSyntaxHighlighter>
@@ -10,9 +11,12 @@ class QTextDocument;
 
 namespace Bench {
 
-/// The common Qt way to highlight, for comparison with the control: each block
-/// (line) goes through the same line scanner, and each keyword, delimiter,
-/// constant and identifier gets the control's default colour for its kind.
+/// The strongest common Qt way to highlight, for comparison with the control:
+/// no regular expressions, one pass over each block's characters, and each
+/// keyword, delimiter, constant and identifier given the control's default
+/// colour for its kind; like the line scanner it stops at a character that
+/// begins no lexeme, at a lexeme of more than 80 characters and after an
+/// unclosed quoted text or comment.
 class LexemeHighlighter : public QSyntaxHighlighter {
  public:
   explicit LexemeHighlighter(QTextDocument* document);

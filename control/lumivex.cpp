@@ -1,30 +1,29 @@
 // Lumivex: finding the edited line, recolouring it, and holding back paints.
 #include "control/lumivex.h"
 
-#include <optional>
+#include <array>
 #include <span>
 #include <vector>
 
+#include "control/span_room.h"
 #include "scanner/lex.h"
 
 namespace Ondrel {
 namespace {
 
-/// The colour for a span's kind, read now from the class-wide settings, or
-/// none for a kind the control does not colour.
-std::optional<Forms::Color> colourOf(int32_t kind) {
+/// The class-wide colour for a span's kind, read where it is when the span is
+/// coloured, or null for a kind the control does not colour. (A pointer rather
+/// than an optional copy: the copy's byte-wise build and whole-word read stall
+/// the processor once per span.)
+const Forms::Color* colourOf(int32_t kind) {
   switch (kind) {
-    case Lex::LT_KEYWORD: return SyntaxSettings::m_colorKeywords;
-    case Lex::LT_DELIMITER: return SyntaxSettings::m_colorDelimiter;
-    case Lex::LT_CONSTANT: return SyntaxSettings::m_colorDecimal;
-    case Lex::LT_IDENT: return SyntaxSettings::m_colorIdent;
-    default: return std::nullopt;
+    case Lex::LT_KEYWORD: return &SyntaxSettings::m_colorKeywords;
+    case Lex::LT_DELIMITER: return &SyntaxSettings::m_colorDelimiter;
+    case Lex::LT_CONSTANT: return &SyntaxSettings::m_colorDecimal;
+    case Lex::LT_IDENT: return &SyntaxSettings::m_colorIdent;
+    default: return nullptr;
   }
 }
-
-/// Room for the spans of a line of n characters, so the list usually grows
-/// once instead of doubling its way up; a lexeme and its gap take about four.
-std::size_t spanRoomFor(int32_t n) { return static_cast<std::size_t>(n / 4 + 4); }
 
 }  // namespace
 
@@ -39,7 +38,12 @@ class Lumivex::PaintHold {
   PaintHold& operator=(const PaintHold&) = delete;
 };
 
-Lumivex::Lumivex() = default;
+// The colours ProcessLine gives spans, read by the base at every edit, so that
+// an edit that could not be recoloured is refused before the text changes.
+Lumivex::Lumivex() {
+  TextChangeColors({&SyntaxSettings::m_colorKeywords, &SyntaxSettings::m_colorDelimiter,
+                    &SyntaxSettings::m_colorDecimal, &SyntaxSettings::m_colorIdent});
+}
 
 SyntaxSettings& Lumivex::Settings() { return m_settings; }
 
@@ -67,19 +71,29 @@ void Lumivex::WndProc(Forms::Message& m) {
   RichTextBox::WndProc(m);
 }
 
+// The line is coloured in one pass, through the path that gives what the
+// selection writes give (the whole line Black, then each span in its colour):
+// each character's colour is written once, and the line is one change. Each
+// span's colour is read from the class-wide settings as the span is coloured.
+// The selection writes that would select the line and each span are left out:
+// the restoring writes below replace whatever they would leave.
 void Lumivex::ProcessLine() {
   const int32_t c = SelectionStart();
-  SelectionStart(m_nLineStart);
-  SelectionLength(m_nLineLength);
-  SelectionColor(Forms::Color::Black);
   {
     Lex::LexAnalyser record;
     std::vector<Lex::ints> spans;
-    spans.reserve(spanRoomFor(m_nLineLength));
+    spans.reserve(SpanRoomFor(m_nLineLength));
     record.Syntax(m_strLine.c_str(), spans);
+    // The runs of an ordinary line fit on the stack; a longer line's go to the heap.
+    std::array<Forms::ColorRun, 64> nearby;
+    std::vector<Forms::ColorRun> far;
+    if (spans.size() > nearby.size()) far.resize(spans.size());
+    const std::span<Forms::ColorRun> room = far.empty() ? std::span<Forms::ColorRun>(nearby) : far;
+    std::size_t runs = 0;
     for (const Lex::ints& span : spans) {
-      if (const auto color = colourOf(span.kind)) ColoringWord(span.start, span.length, *color);
+      if (const Forms::Color* const color = colourOf(span.kind)) room[runs++] = {span.start - 1, span.length, *color};
     }
+    ColorRange(m_nLineStart, m_nLineLength, Forms::Color::Black, room.first(runs));
   }
   SelectionStart(c);
   SelectionLength(0);

@@ -31,11 +31,12 @@ class Palette {
   /// Black: it names no colour, so text given it shows in the default colour.
   std::optional<Index> Find(Color color) const {
     if (color.IsEmpty()) return Index{0};
-    if (colors_[last_] == color) return last_;
+    Index& recent = recent_[slotOf(color)];
+    if (recent < count_ && colors_[recent] == color) return recent;
     for (std::size_t i = 0; i < count_; ++i) {
       if (colors_[i] == color) {
-        last_ = static_cast<Index>(i);
-        return last_;
+        recent = static_cast<Index>(i);
+        return recent;
       }
     }
     return std::nullopt;
@@ -46,9 +47,10 @@ class Palette {
     if (auto found = Find(color)) return found;
     if (count_ == kCapacity) return std::nullopt;
     colors_[count_] = color;
-    last_ = static_cast<Index>(count_);
+    const auto index = static_cast<Index>(count_);
+    recent_[slotOf(color)] = index;
     ++count_;
-    return last_;
+    return index;
   }
 
   /// Keeps only the colours marked used (index 0 always stays) and returns the
@@ -62,14 +64,22 @@ class Palette {
       remap[i] = static_cast<Index>(next++);
     }
     count_ = next;
-    last_ = 0;
+    recent_.fill(0);
     return remap;
   }
 
  private:
   std::array<Color, kCapacity> colors_{};
   std::size_t count_ = 1;
-  mutable Index last_ = 0;  ///< index of the last colour found: colouring repeats a few colours
+  /// Where a colour was last found, by a few bits of its value: colouring
+  /// alternates between a few colours, and each keeps its own slot. An entry
+  /// is only a guess, checked against colors_ before it is used.
+  static constexpr std::size_t kRecentSlots = 16;
+  static std::size_t slotOf(Color c) {
+    const uint32_t v = c.ToArgb();
+    return (v ^ (v >> 7) ^ (v >> 13) ^ (v >> 21)) & (kRecentSlots - 1);
+  }
+  mutable std::array<Index, kRecentSlots> recent_{};
 };
 
 }  // namespace Forms

@@ -2,7 +2,6 @@
 #include "forms/rich_text_box.h"
 
 #include <algorithm>
-#include <new>
 
 namespace Forms {
 namespace {
@@ -66,32 +65,35 @@ std::u16string RichTextBox::SelectedText() const {
 void RichTextBox::SelectedText(std::u16string_view value) {
   if (value.empty() && selectionLength_ == 0) return;
   const int32_t start = selectionStart_;
-  replaceRange(start, selectionLength_, value);
+  const int32_t length = selectionLength_;
+  const Color color = typingColor();
+  reserveColors(color);
+  std::u16string removed = model_.Substr(start, length);
+  UndoHistory::Pending step = history_.Prepare(start, std::move(removed), value);
+  editText(start, length, value, color);
+  history_.Commit(std::move(step));
   setSelection(start + static_cast<int32_t>(value.size()), 0);
   changed();
   OnTextChanged(EventArgs::Empty);
 }
 
-// A history that cannot grow is dropped rather than left out of step with the text.
-void RichTextBox::replaceRange(int32_t start, int32_t length, std::u16string_view text) {
-  const std::u16string removed = editText(start, length, text);
-  try {
-    history_.Record(start, removed, text);
-  } catch (const std::bad_alloc&) {
-    history_.Clear();
-  }
+void RichTextBox::TextChangeColors(std::vector<const Color*> colors) { textChangeColors_ = std::move(colors); }
+
+// Interning a colour the text does not use yet changes nothing anyone sees;
+// the palette frees unused colours by itself when it needs their room.
+void RichTextBox::reserveColors(Color insertColor) {
+  model_.ReserveColor(insertColor);
+  for (const Color* c : textChangeColors_) model_.ReserveColor(*c);
 }
 
-// The copy and the insertion go first: they are the steps that can fail (too
-// long a text, no memory), and then nothing has changed yet. The removal
-// cannot fail.
-std::u16string RichTextBox::editText(int32_t start, int32_t length, std::u16string_view text) {
-  std::u16string removed = model_.Substr(start, length);
-  model_.Insert(start + length, text, typingColor());
+// The insertion goes first: it is the step that can fail (too long a text, no
+// memory), and then nothing has changed yet. The removal cannot fail.
+void RichTextBox::editText(int32_t start, int32_t length, std::u16string_view text, Color color) {
+  const int32_t removedBreaks = model_.LineFromPosition(start + length) - model_.LineFromPosition(start);
+  model_.Insert(start + length, text, color);
   model_.Delete(start, length);
-  reportChange({TextChange::Kind::Text, start, length, static_cast<int32_t>(text.size()), lineBreaks(removed),
+  reportChange({TextChange::Kind::Text, start, length, static_cast<int32_t>(text.size()), removedBreaks,
                 lineBreaks(text)});
-  return removed;
 }
 
 void RichTextBox::Undo() {
@@ -107,10 +109,12 @@ void RichTextBox::Redo() {
 }
 
 // text belongs to the step: it is read before the cursor moves and before the
-// hook, which may edit and so change the history.
+// hook, which may edit and so change the history. The text goes back in the
+// typing colour of its place, the colour of the character before it.
 void RichTextBox::applyStep(int32_t start, int32_t length, std::u16string_view text, bool undoing) {
-  setSelection(start, 0);  // the text goes back in the typing colour of its place
-  editText(start, length, text);
+  const Color color = start > 0 ? model_.ColorAt(start - 1) : Color::Black;
+  reserveColors(color);
+  editText(start, length, text, color);
   const int32_t caret = start + static_cast<int32_t>(text.size());
   if (undoing) {
     history_.Undone();

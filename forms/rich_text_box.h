@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "forms/color.h"
+#include "forms/color_run.h"
 #include "forms/event.h"
 #include "forms/message.h"
 #include "forms/text_change.h"
@@ -80,6 +82,13 @@ class RichTextBox {
   /// an empty selection just after the new text, resets the typing colour as a
   /// selection write does, then calls the text-changed hook. Replacing an empty
   /// selection with nothing changes nothing and calls nothing.
+  ///
+  /// Either the edit happens whole or it throws with nothing changed (text,
+  /// colours, selection, typing colour, line index, undo history): room for the
+  /// typing colour and for the colours named by TextChangeColors is made
+  /// before the text changes, so std::length_error (256 colours in use, or a
+  /// text beyond 2^31 - 1 characters) and std::bad_alloc come first. Undo and
+  /// Redo keep the same promise.
   void SelectedText(std::u16string_view value);
 
   /// The text model, for views: characters, colours and the line index.
@@ -101,6 +110,12 @@ class RichTextBox {
   /// Repeats the step last undone, the same way.
   void Redo();
   void ClearUndo() { history_.Clear(); }
+  /// The bound of the undo history in bytes (UndoHistory::kDefaultMaxBytes,
+  /// 64 MiB, unless set); beyond it the oldest steps are forgotten.
+  std::size_t UndoByteLimit() const { return history_.MaxBytes(); }
+  void UndoByteLimit(std::size_t bytes) { history_.SetMaxBytes(bytes); }
+  /// Bytes the undo history holds now.
+  std::size_t UndoByteSize() const { return history_.ByteSize(); }
   /// Ends the current step: the next typed character starts a new one.
   void CloseUndoStep() { history_.CloseStep(); }
 
@@ -129,6 +144,12 @@ class RichTextBox {
   void SetChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
 
  protected:
+  /// Names the colours the text-changed hook of a derived box gives characters
+  /// (read through the pointers at every edit, so they may change), so that
+  /// an edit makes room for them in the palette before it changes the text and
+  /// the hook's colouring cannot run out of room half-way.
+  void TextChangeColors(std::vector<const Color*> colors);
+
   /// Called after every change of the text, and only then. Calls the TextChanged
   /// listeners.
   virtual void OnTextChanged(const EventArgs& e);
@@ -137,13 +158,23 @@ class RichTextBox {
   /// other message gets the default handling (Result 0).
   virtual void WndProc(Message& m);
 
+  /// Colours [start, start + length) base and then each run its own colour,
+  /// with the same changes of colour, reports and invalidations, in the same
+  /// order, as selecting the range and colouring it base, then selecting each
+  /// run and colouring it, would give; but the selection and the typing colour
+  /// are left alone. The range lies inside the text and the runs inside the
+  /// range. For a derived control that recolours a line whole.
+  void ColorRange(int32_t start, int32_t length, Color base, std::span<const ColorRun> runs);
+
  private:
-  /// Replaces [start, start + length) with text in the typing colour; the one
-  /// path by which the text changes after construction (Text() aside).
-  void replaceRange(int32_t start, int32_t length, std::u16string_view text);
-  /// Replaces [start, start + length) with text in the typing colour and
-  /// reports the change; returns the text removed.
-  std::u16string editText(int32_t start, int32_t length, std::u16string_view text);
+  /// Makes sure the palette holds insertColor and every colour of
+  /// textChangeColors_; throws std::length_error, with nothing changed, when
+  /// it cannot.
+  void reserveColors(Color insertColor);
+  /// Replaces [start, start + length) with text in color and reports the
+  /// change; the one path by which the text changes after construction
+  /// (Text() aside). Throws before any change or not at all.
+  void editText(int32_t start, int32_t length, std::u16string_view text, Color color);
   /// Replaces [start, start + length) with the text of an undo step as an edit
   /// of the user's, moves the history's cursor (back when undoing), leaves an
   /// empty selection after the text and calls the text-changed hook.
@@ -174,6 +205,7 @@ class RichTextBox {
   InvalidateHook invalidateHook_;
   ChangeHook changeHook_;
   UndoHistory history_;
+  std::vector<const Color*> textChangeColors_;  ///< each points to a colour that lives as long as the box
 };
 
 }  // namespace Forms

@@ -120,7 +120,7 @@ std::size_t TextModel::AllocatedBytes() const {
          sizeof(Palette);
 }
 
-TextModel::ColorIndex TextModel::indexOf(Color color) {
+TextModel::ColorIndex TextModel::addColor(Color color) {
   if (auto index = palette_.Intern(color)) return *index;
   // All 256 slots taken: drop the colours no character holds any more (a
   // recolouring leaves many behind) and renumber the characters.

@@ -74,13 +74,24 @@ class TextModel {
   /// they differ or the range is empty.
   Color CommonColor(int32_t pos, int32_t n) const;
 
+  /// Makes sure the palette holds color, so that inserting or colouring with
+  /// it cannot fail for want of a palette slot; throws std::length_error when
+  /// 256 other colours are in use. Changes no character's colour.
+  void ReserveColor(Color color) { indexOf(color); }
+
   /// Bytes held by the model's storage (characters, colours, gaps, line index, palette).
   std::size_t AllocatedBytes() const;
 
  private:
   /// The palette index of color, freeing the indices no character uses when
   /// the palette is full; throws std::length_error if 256 colours are in use.
-  ColorIndex indexOf(Color color);
+  /// A colour the palette holds is found inline; the rest is out of line.
+  ColorIndex indexOf(Color color) {
+    if (const auto found = palette_.Find(color)) return *found;
+    return addColor(color);
+  }
+  /// indexOf for a colour the palette does not hold yet.
+  ColorIndex addColor(Color color);
   static void checkLength(std::size_t total);
 
   GapBuffer<char16_t> chars_;

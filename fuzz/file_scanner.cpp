@@ -8,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
 #include "scanner/lex.h"
+#include "tests/scanner/reference_scanners.h"
 
 namespace {
 
@@ -58,8 +60,9 @@ std::string_view labelOf(int32_t type) {
   }
 }
 
-/// Runs Analyze with standard error going to a file; returns what it wrote there.
-std::string analyzeCapturingStderr(Lex::LexAnalyser& r, const std::string& src,
+/// Runs scan with standard error going to a file; returns what it wrote there.
+template <typename Scan>
+std::string analyzeCapturingStderr(Scan scan, Lex::LexAnalyser& r, const std::string& src,
                                    const std::string& listing, int32_t& result) {
   const std::string errPath = scratch() + "/stderr";
   const int saved = dup(2);
@@ -67,7 +70,9 @@ std::string analyzeCapturingStderr(Lex::LexAnalyser& r, const std::string& src,
   FUZZ_CHECK(saved >= 0 && errFd >= 0);
   dup2(errFd, 2);
   close(errFd);
-  result = r.Analyze(widen(src).c_str(), widen(listing).c_str());
+  std::cerr.flush();
+  result = scan(r, widen(src).c_str(), widen(listing).c_str());
+  std::cerr.flush();
   dup2(saved, 2);
   close(saved);
   return readAll(errPath);
@@ -82,8 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeAll(src, input);
 
   Lex::LexAnalyser r;
+  r.keepExtents = size % 2 == 0;
   int32_t result = -1;
-  const std::string err = analyzeCapturingStderr(r, src, listingPath, result);
+  const auto fast = [](Lex::LexAnalyser& record, const char16_t* in, const char16_t* out) {
+    return record.Analyze(in, out);
+  };
+  const std::string err = analyzeCapturingStderr(fast, r, src, listingPath, result);
   FUZZ_CHECK(result == 0);
   FUZZ_CHECK(readAll(src) == input);  // the source is never touched
 
@@ -137,5 +146,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(next == r.lexemes.size());
   FUZZ_CHECK(stray == (r.state == Lex::S_ERROR));
+
+  // The step-by-step scanner gives the same listing, messages, result and record.
+  Lex::LexAnalyser expected;
+  expected.keepExtents = r.keepExtents;
+  int32_t expectedResult = -1;
+  const std::string expectedErr =
+      analyzeCapturingStderr(Reference::Analyze, expected, src, listingPath, expectedResult);
+  FUZZ_CHECK(expectedResult == result && expectedErr == err && readAll(listingPath) == listing);
+  FUZZ_CHECK(std::memcmp(expected.buf, r.buf, sizeof r.buf) == 0);
+  FUZZ_CHECK(expected.len == r.len && expected.ch == r.ch && expected.state == r.state);
+  FUZZ_CHECK(expected.stop == r.stop && expected.extents == r.extents);
+  FUZZ_CHECK(expected.lexemes.size() == r.lexemes.size());
+  for (std::size_t i = 0; i < r.lexemes.size(); ++i) {
+    FUZZ_CHECK(expected.lexemes[i].type == r.lexemes[i].type);
+    FUZZ_CHECK(std::strcmp(expected.lexemes[i].value, r.lexemes[i].value) == 0);
+  }
+  FUZZ_CHECK(expected.idents.size() == r.idents.size() && expected.consts.size() == r.consts.size());
+  for (std::size_t i = 0; i < r.idents.size(); ++i) FUZZ_CHECK(std::strcmp(expected.idents[i], r.idents[i]) == 0);
+  for (std::size_t i = 0; i < r.consts.size(); ++i) FUZZ_CHECK(std::strcmp(expected.consts[i], r.consts[i]) == 0);
   return 0;
 }

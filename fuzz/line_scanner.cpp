@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "scanner/lex.h"
+#include "tests/scanner/reference_scanners.h"
 
 // Input bytes are taken as little-endian code units, so zeros, lone and paired
 // surrogates and every other code unit can occur.
@@ -34,5 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     end = int64_t{s.start} + s.length - 1;
     FUZZ_CHECK(end <= static_cast<int64_t>(length));
   }
+
+  // The step-by-step scanner gives the same spans and leaves the same record.
+  std::vector<Lex::ints> expected{sentinel};
+  Lex::LexAnalyser reference;
+  FUZZ_CHECK(Reference::Syntax(reference, line.c_str(), expected) == 0);
+  FUZZ_CHECK(expected.size() == spans.size());
+  FUZZ_CHECK(std::memcmp(expected.data(), spans.data(), spans.size() * sizeof(Lex::ints)) == 0);
+  FUZZ_CHECK(std::memcmp(reference.buf2, record.buf2, sizeof record.buf2) == 0);
+  FUZZ_CHECK(reference.len == record.len && reference.pos == record.pos && reference.ch2 == record.ch2);
+  FUZZ_CHECK(reference.state == record.state && reference.stop == record.stop);
   return 0;
 }

@@ -1,21 +1,20 @@
 // The file scanner: a source file into a listing of its lexemes, with the
-// lexemes and the constant and identifier tables kept in the record.
+// lexemes and the constant and identifier tables kept in the record, in one
+// pass of a pointer over the file's bytes.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string_view>
 
+#include "scanner/char_class.h"
 #include "scanner/file_names.h"
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
+#include "scanner/source_window.h"
 
 namespace Lex {
 namespace {
-
-// Thrown inside Analyze only; Analyze turns them into the messages below.
-constexpr const char* kUnclosedQuote = "Kavichki";
-constexpr const char* kUnclosedComment = "Kommentariy";
 
 constexpr std::string_view kFileError = "err";  // no end of line follows it
 constexpr std::string_view kTooLongMessage = "Too long Identificator or Constant";
@@ -35,199 +34,252 @@ constexpr std::string_view labelOf(int32_t type) {
   }
 }
 
-/// One scan of one open source file into one listing stream. r.ch is the
-/// current character and the only lookahead; the buffer is empty in S_START.
-struct FileScan {
-  LexAnalyser& r;
-  std::istream& in;
-  std::ostream& out;
+/// How a scan ended: at the end of the input or a stop of its own (End), or
+/// at one of the errors that Analyze reports on standard error.
+enum class Outcome { End, TooLong, UnclosedQuote, UnclosedComment };
 
-  int64_t at = 0;           ///< byte offset in the file of the current character
-  int64_t next = 0;         ///< byte offset of the next byte gc will read
-  int64_t lexemeStart = 0;  ///< byte offset where the step begun in S_START began
+/// One scan of one open source file into one listing stream, a pointer over
+/// the file's bytes as the window holds them. A CR LF pair counts as one line
+/// feed, as gc delivers it. Every way the scan ends leaves the record's fields
+/// (ch, buf, len, state, stop, the lists) as the step-by-step scanner leaves
+/// them: ch the character fetched last, the buffer empty unless a lexeme was
+/// cut short, in which case it holds what had been collected of it.
+class FileScan {
+ public:
+  FileScan(LexAnalyser& r, std::filebuf& in, std::ostream& out) : r_(r), window_(in), out_(out) {}
 
-  /// Fetches the next character and keeps the file offsets in step: a CR LF
-  /// that gc folds into one LF moves them by two bytes.
-  void read() {
-    at = next;
-    std::streambuf* const sb = in.rdbuf();
-    const bool cr = sb && std::streambuf::traits_type::eq_int_type(
-                              sb->sgetc(), std::streambuf::traits_type::to_int_type('\r'));
-    r.gc(in);
-    if (r.ch != 0 || !in.eof()) next += (cr && r.ch == '\n') ? 2 : 1;
+  Outcome run();
+
+ private:
+  int64_t offsetOf(const char* p) const { return window_.offsetOf(p); }
+  /// True when the zero at p is a zero byte of the file, not its end.
+  bool isZeroByte(const char* p) const { return p < window_.end(); }
+
+  /// The listing line: label, then " text type N", then an end of line, put
+  /// into the stream's buffer at once and flushed, so that the listing keeps
+  /// every line written before a later failure.
+  void writeLine(std::string_view label, std::string_view text, int32_t type) {
+    if (!out_) return;  // a listing that failed writes nothing more
+    constexpr std::string_view kType = " type ";
+    char line[32 + kLexemeCapacity];
+    char* o = line;
+    o = std::copy(label.begin(), label.end(), o);
+    *o++ = ' ';
+    o = std::copy(text.begin(), text.end(), o);
+    o = std::copy(kType.begin(), kType.end(), o);
+    *o++ = static_cast<char>('0' + type);
+    *o++ = '\n';
+    put(line, o - line);
   }
-  char c() const { return r.ch; }
+  void writeLine(std::string_view label) {
+    if (!out_) return;
+    char line[32];
+    char* o = std::copy(label.begin(), label.end(), line);
+    *o++ = '\n';
+    put(line, o - line);
+  }
+  void put(const char* line, std::ptrdiff_t n) {
+    std::streambuf* const sb = out_.rdbuf();
+    if (sb == nullptr || sb->sputn(line, n) != n || sb->pubsync() == -1) out_.setstate(std::ios::badbit);
+  }
 
-  // A delimiter is begun in S_START, where the buffer is empty, so its one or
-  // two characters always fit.
-  void putDelimiter(char x) { r.buf[r.len++] = x; }
-
-  /// Every listing line is flushed at once, so the listing keeps all lines
-  /// written before a later failure.
-  void writeLine(std::string_view label) { out << label << '\n' << std::flush; }
-
-  /// Records a lexeme whose text lives in the lexicon or in the record's tables,
-  /// lists it, and goes back to S_START with the current character unconsumed.
-  /// `end` is the offset just past the lexeme's last byte.
-  void record(int32_t type, const char* text, int64_t end) {
-    const Lexeme t(type, text, 0, 0);
+  /// Records a lexeme of the bytes [begin, end) of the file whose text lives
+  /// in the lexicon or in the record's tables, and lists it.
+  void record(int32_t type, const char* text, std::size_t length, int64_t begin, int64_t end) {
     // Room for the extent first, so that a failure leaves both lists in step.
-    if (r.keepExtents && r.extents.size() == r.extents.capacity()) {
-      r.extents.reserve(std::max<std::size_t>(64, 2 * r.extents.capacity()));
+    if (r_.keepExtents && r_.extents.size() == r_.extents.capacity()) {
+      r_.extents.reserve(std::max<std::size_t>(64, 2 * r_.extents.capacity()));
     }
-    r.lexemes.push_back(t);
-    if (r.keepExtents) r.extents.push_back(LexemeExtent{lexemeStart, end - lexemeStart});
-    out << labelOf(type) << t << '\n' << std::flush;
-    r.clear();
-    r.state = S_START;
+    r_.lexemes.push_back(Lexeme(type, text, 0, 0));
+    if (r_.keepExtents) r_.extents.push_back(LexemeExtent{begin, end - begin});
+    writeLine(labelOf(type), std::string_view(text, length), type);
+  }
+  /// Puts the n characters at p into the buffer, for AddIdent and AddConstant.
+  void fill(const char* p, std::ptrdiff_t n) {
+    std::copy_n(p, n, r_.buf);
+    r_.len = static_cast<int32_t>(n);
+  }
+  /// Empties the buffer, whose characters stand at [0, len) with zeros behind.
+  void empty() {
+    std::fill_n(r_.buf, r_.len, '\0');
+    r_.len = 0;
+  }
+  /// The scan stops at p's character, which is the one fetched last.
+  Outcome stopAt(int32_t state, char ch, StopReason why, int64_t where, Outcome outcome) {
+    r_.state = state;
+    r_.ch = ch;
+    r_.stop = ScanStop{why, where};
+    return outcome;
+  }
+  /// A word or number of the characters at p reached its 81st character.
+  Outcome tooLong(int32_t state, const char* p) {
+    fill(p, kLexemeCapacity);
+    return stopAt(state, p[kLexemeCapacity], StopReason::TooLong, offsetOf(p), Outcome::TooLong);
   }
 
-  /// "=", "<" or ">", optionally followed by "=".
-  void relational(char first) {
-    read();
-    putDelimiter(first);
-    if (c() == '=') {
-      putDelimiter('=');
-      read();
-    }
-    r.state = S_DELIM;
-  }
+  Outcome word(char*& p);
+  Outcome number(char*& p);
+  Outcome quote(char*& p);
+  Outcome comment(char*& p);
 
-  /// A byte that begins no lexeme ends the scan with a line of its own.
-  void strayByte(StopReason why, int64_t where) {
-    writeLine(kStrayByteLine);
-    r.state = S_ERROR;
-    r.stop = ScanStop{why, where};
-  }
-
-  void startStep();
-  void word();
-  void number();
-  void quote();
-  void delimiter();
-  void comment();
+  LexAnalyser& r_;
+  SourceWindow window_;
+  std::ostream& out_;
 };
 
-void FileScan::startStep() {
-  const char x = c();
-  lexemeStart = at;
-  switch (x) {
-    case ' ':
-      read();
-      return;
-    case '\n':
-      r.clear();
-      read();
-      return;
-    case '{': case '}': case '(': case ')': case ';':
-    case '+': case '-': case '*': case ',':
-      r.add();
-      read();
-      r.state = S_DELIM;
-      return;
-    case '/':
-      read();
-      if (c() == '*') {
-        read();
-        r.state = S_COMMENT;
-      } else {
-        putDelimiter('/');
-        r.state = S_DELIM;
+Outcome FileScan::run() {
+  char* p = window_.slide(window_.begin());
+  for (;;) {
+    p = window_.ensure(p);
+    const char c = *p;
+    switch (classOf(codeOf(c))) {
+      case CharClass::Blank:
+      case CharClass::LineFeed:
+        ++p;
+        break;
+      case CharClass::Letter:
+        if (const Outcome o = word(p); o != Outcome::End) return o;
+        break;
+      case CharClass::Digit:
+        if (const Outcome o = number(p); o != Outcome::End) return o;
+        break;
+      case CharClass::Single: {
+        const auto k = static_cast<std::size_t>(delimiterIndex(c, false));
+        record(LT_DELIMITER, DC[k], 1, offsetOf(p), offsetOf(p + 1));
+        ++p;
+        break;
       }
-      return;
-    case '=': case '<': case '>':
-      relational(x);
-      return;
-    case '!':  // only as "!="; a lone "!" begins no lexeme
-      read();
-      if (c() == '=') {
-        putDelimiter('!');
-        putDelimiter('=');
-        read();
-        r.state = S_DELIM;
-      } else {
-        strayByte(StopReason::LoneBang, lexemeStart);
+      case CharClass::Relational: {
+        const bool two = p[1] == '=';
+        const auto k = static_cast<std::size_t>(delimiterIndex(c, two));
+        record(LT_DELIMITER, DC[k], kDelimiterLengths[k], offsetOf(p), offsetOf(p + 1 + two));
+        p += 1 + two;
+        break;
       }
-      return;
-    case '"':
-      read();  // the opening quote is not part of the text
-      r.state = S_QUOTE;
-      return;
-    case 0:
-      r.state = S_END;
-      return;
-    default:
-      if (isLetter(codeOf(x))) {
-        r.clear();
-        r.add();
-        read();
-        r.state = S_IDENT;
-      } else if (isDigit(codeOf(x))) {
-        r.add();
-        read();
-        r.state = S_NUMBER;
-      } else {
-        strayByte(StopReason::StrayCharacter, at);  // tab, CR, ".", "_", anything from 0x80 up
-      }
-      return;
+      case CharClass::Bang:
+        if (p[1] != '=') {  // a lone "!" begins no lexeme
+          writeLine(kStrayByteLine);
+          const char next = p[1] == '\r' && p[2] == '\n' ? '\n' : p[1];
+          return stopAt(S_ERROR, next, StopReason::LoneBang, offsetOf(p), Outcome::End);
+        }
+        record(LT_DELIMITER, DC[9], 2, offsetOf(p), offsetOf(p + 2));
+        p += 2;
+        break;
+      case CharClass::Slash:
+        if (p[1] == '*') {
+          if (const Outcome o = comment(p); o != Outcome::End) return o;
+        } else {
+          record(LT_DELIMITER, DC[12], 1, offsetOf(p), offsetOf(p + 1));
+          ++p;
+        }
+        break;
+      case CharClass::Quote:
+        if (const Outcome o = quote(p); o != Outcome::End) return o;
+        break;
+      case CharClass::End:  // the end of the file or a zero byte in it
+        return stopAt(S_END, 0, StopReason::None, 0, Outcome::End);
+      case CharClass::Stray:
+        if (c == '\r' && p[1] == '\n') {  // a CR LF line end
+          p += 2;
+          break;
+        }
+        writeLine(kStrayByteLine);  // tab, lone CR, ".", "_", anything from 0x80 up
+        return stopAt(S_ERROR, c, StopReason::StrayCharacter, offsetOf(p), Outcome::End);
+    }
   }
 }
 
-void FileScan::word() {
-  while (isLetter(codeOf(c())) || isDigit(codeOf(c()))) {
-    r.add();
-    read();
-  }
-  const int32_t k = r.isCC();
+// Letters and digits; the lookahead holds more than a word may, so a word
+// that ends before its 81st character ends inside the window.
+Outcome FileScan::word(char*& p) {
+  char* end = p + 1;
+  while (isWordChar(codeOf(*end))) ++end;
+  const std::ptrdiff_t n = end - p;
+  if (n > kLexemeCapacity) return tooLong(S_IDENT, p);
+  const int32_t k = keywordIndex(p, static_cast<std::size_t>(n));
   if (k >= 0) {
-    record(LT_KEYWORD, CC[static_cast<std::size_t>(k)], at);
+    record(LT_KEYWORD, CC[static_cast<std::size_t>(k)], static_cast<std::size_t>(n), offsetOf(p), offsetOf(end));
   } else {
-    record(LT_IDENT, r.idents[static_cast<std::size_t>(r.AddIdent())], at);
+    fill(p, n);
+    const char* text = r_.idents[static_cast<std::size_t>(r_.AddIdent())];
+    empty();
+    record(LT_IDENT, text, static_cast<std::size_t>(n), offsetOf(p), offsetOf(end));
   }
+  p = end;
+  return Outcome::End;
 }
 
 // Digits and any number of points after the first digit.
-void FileScan::number() {
-  while (isDigit(codeOf(c())) || c() == '.') {
-    r.add();
-    read();
-  }
-  r.AddConstant();
-  record(LT_CONSTANT, r.consts.back(), at);
+Outcome FileScan::number(char*& p) {
+  char* end = p + 1;
+  while (isDigit(codeOf(*end)) || *end == '.') ++end;
+  const std::ptrdiff_t n = end - p;
+  if (n > kLexemeCapacity) return tooLong(S_NUMBER, p);
+  fill(p, n);
+  r_.AddConstant();
+  empty();
+  record(LT_CONSTANT, r_.consts.back(), static_cast<std::size_t>(n), offsetOf(p), offsetOf(end));
+  p = end;
+  return Outcome::End;
 }
 
-// Entered with the character after the opening quote current. Every byte but
-// the quote and 0 belongs to the text; an input that ends at once after the
-// quote gives the empty text.
-void FileScan::quote() {
-  while (c() != '"' && c() != 0) {
-    r.add();
-    read();
-    if (c() == 0) throw kUnclosedQuote;
+// Every byte but the quote and 0 belongs to the text, a CR LF pair as one line
+// feed; 81 such characters take at most 162 bytes, inside the lookahead. A
+// zero right after the opening quote gives the empty text, and the scan goes
+// on past that zero.
+Outcome FileScan::quote(char*& p) {
+  const int64_t begin = offsetOf(p);
+  char* q = p + 1;
+  int32_t n = 0;
+  for (;;) {
+    char c = *q;
+    if (c == '"' || c == 0) break;
+    const bool pair = c == '\r' && q[1] == '\n';
+    if (pair) c = '\n';
+    if (n == kLexemeCapacity) {
+      r_.len = n;
+      return stopAt(S_QUOTE, c, StopReason::TooLong, begin, Outcome::TooLong);
+    }
+    r_.buf[n++] = c;
+    q += pair ? 2 : 1;
   }
-  r.AddConstant();
-  record(LT_CONSTANT, r.consts.back(), at + 1);  // the closing quote is current
-  read();  // past the closing quote
+  r_.len = n;
+  if (*q == 0 && n > 0) return stopAt(S_QUOTE, 0, StopReason::UnclosedQuote, begin, Outcome::UnclosedQuote);
+  r_.AddConstant();
+  empty();
+  record(LT_CONSTANT, r_.consts.back(), static_cast<std::size_t>(n), begin, offsetOf(q) + 1);
+  p = *q == '"' || isZeroByte(q) ? q + 1 : q;
+  return Outcome::End;
 }
 
-// Every text that S_START hands over is in the delimiter table.
-void FileScan::delimiter() {
-  record(LT_DELIMITER, DC[static_cast<std::size_t>(r.isDC())], at);
-}
-
-// Entered with the first character after "/*" current. The previous character
-// starts as that one, so the "*" of "/*" never closes: "/**/" is whole, "/*/"
-// is open. An input that ends at once after "/*" gives a whole comment.
-void FileScan::comment() {
-  char previous = c();
-  while (!(previous == '*' && c() == '/') && previous != 0 && c() != 0) {
-    previous = c();
-    read();
-    if (c() == 0) throw kUnclosedComment;
+// The "*" of "/*" never closes: the closing "*/" begins at the first character
+// inside or later. A zero right after "/*" gives a whole comment, and the scan
+// goes on past that zero. The window slides on under a long comment.
+Outcome FileScan::comment(char*& p) {
+  const int64_t begin = offsetOf(p);
+  char* q = p + 2;
+  if (*q == 0) {
+    writeLine(kCommentLine);
+    p = isZeroByte(q) ? q + 1 : q;
+    return Outcome::End;
   }
-  r.state = S_START;
+  char previous = *q++;
+  for (;;) {
+    const char c = *q;
+    if (previous == '*' && c == '/') break;
+    if (c == 0) {
+      if (q == window_.end() && !window_.atEnd()) {
+        q = window_.slide(q);
+        continue;
+      }
+      return stopAt(S_COMMENT, 0, StopReason::UnclosedComment, begin, Outcome::UnclosedComment);
+    }
+    previous = c;
+    ++q;
+  }
   writeLine(kCommentLine);
-  read();  // past the closing "/"
+  p = q + 1;
+  return Outcome::End;
 }
 
 }  // namespace
@@ -243,7 +295,7 @@ int32_t LexAnalyser::Analyze(const char16_t* inFileName, const char16_t* outFile
     std::cerr << kFileError;
     return 1;
   }
-  // Binary streams: CR LF is folded by gc, and the listing ends its lines in "\n".
+  // Binary streams: CR LF is folded by the scan, and the listing ends its lines in "\n".
   std::ifstream source;
   if (inPath) source.open(*inPath, std::ios::binary);
   std::ofstream listing;
@@ -255,30 +307,13 @@ int32_t LexAnalyser::Analyze(const char16_t* inFileName, const char16_t* outFile
     return 1;
   }
 
-  FileScan scan{*this, source, listing};
-  scan.read();
-  state = S_START;
   // A scan error ends the scan; the lexeme being collected is neither listed
   // nor recorded. Running out of memory passes through to the caller.
-  try {
-    while (state != S_END && state != S_ERROR) {
-      switch (state) {
-        case S_START: scan.startStep(); break;
-        case S_IDENT: scan.word(); break;
-        case S_NUMBER: scan.number(); break;
-        case S_QUOTE: scan.quote(); break;
-        case S_DELIM: scan.delimiter(); break;
-        case S_COMMENT: scan.comment(); break;
-        default: state = S_ERROR; break;
-      }
-    }
-  } catch (int) {
-    stop = ScanStop{StopReason::TooLong, scan.lexemeStart};
-    std::cerr << kTooLongMessage << '\n';
-  } catch (const char* e) {
-    const bool quote = std::string_view(e) == kUnclosedQuote;
-    stop = ScanStop{quote ? StopReason::UnclosedQuote : StopReason::UnclosedComment, scan.lexemeStart};
-    std::cerr << (quote ? kUnclosedQuoteMessage : kUnclosedCommentMessage) << '\n';
+  switch (FileScan(*this, *source.rdbuf(), listing).run()) {
+    case Outcome::End: break;
+    case Outcome::TooLong: std::cerr << kTooLongMessage << '\n'; break;
+    case Outcome::UnclosedQuote: std::cerr << kUnclosedQuoteMessage << '\n'; break;
+    case Outcome::UnclosedComment: std::cerr << kUnclosedCommentMessage << '\n'; break;
   }
 
   // A listing that never opened or lost a line fails the call: its lines are

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "scanner/ident_index.h"
 #include "scanner/text_arena.h"
 
 namespace Lex {
@@ -133,13 +134,17 @@ class LexAnalyser {
   int32_t Analyze(const char16_t* inFileName, const char16_t* outFileName);
   /// Appends a copy of the buffer's text to consts; returns the new count.
   int32_t AddConstant();
-  /// Finds or adds the buffer's text in idents; returns the entry's 0-based index.
+  /// Finds or adds the buffer's text in idents; returns the entry's 0-based
+  /// index. Constant time: the texts are looked up in an index beside the list.
   int32_t AddIdent();
   /// The recorded lexeme at num (from 0); throws the text "error" outside the list.
   Lexeme get(int32_t num);
 
  private:
   TextArena texts_;  ///< storage of the texts that consts and idents point to
+  /// The positions of the entries of idents by what they read (their copy up
+  /// to its first zero), the first entry for each reading.
+  IdentIndex identIndex_;
 };
 
 }  // namespace Lex

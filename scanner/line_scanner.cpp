@@ -1,227 +1,206 @@
-// The line scanner: one line of 16-bit editor text into coloured spans.
+// The line scanner: one line of 16-bit editor text into coloured spans, in one
+// pass of a pointer over the line. The line's terminating zero is the sentinel
+// that ends every inner loop, so no loop tests the line's length.
 #include <algorithm>
-#include <string_view>
+#include <string>
 
+#include "scanner/char_class.h"
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
 
 namespace Lex {
 namespace {
 
-// Thrown inside Syntax only; Syntax catches both and keeps the spans found.
-constexpr const char* kUnclosedQuote = "err";
-constexpr const char* kUnclosedComment = "Kommentariy";
-
-/// One scan of one line. The line is measured once, so the scan is linear in
-/// its length; fetching behaves exactly as gc2 on the same line.
-struct LineScan {
-  LexAnalyser& r;
-  std::u16string_view line;  ///< up to the first zero
-  std::vector<ints>& out;
-  int32_t start = 0;    ///< 1-based position where the lexeme began
-
-  /// Fetches the next character into r.ch2 exactly as gc2 does.
-  void read() {
-    if (static_cast<std::size_t>(r.pos) < line.size()) {
-      r.ch2 = line[static_cast<std::size_t>(r.pos++)];
+/// Just past the number that begins at the digit p: digits, "." and "e" (lower
+/// case only), each "e" optionally followed by one sign.
+const char16_t* numberEnd(const char16_t* p) {
+  for (;;) {
+    const char16_t c = *p;
+    if (isDigit(c) || c == u'.') {
+      ++p;
+    } else if (c == u'e') {
+      ++p;
+      if (*p == u'+' || *p == u'-') ++p;
     } else {
-      r.ch2 = 0;
+      return p;
     }
   }
-  /// A lexeme begins only at a character of the line, whose 1-based position
-  /// is then r.pos: the fetch that read it moved pos just past it.
-  void begin() { start = r.pos; }
-  char16_t c() const { return r.ch2; }
+}
 
-  // A delimiter is begun in S_START, where the buffer is empty, so its one or
-  // two characters always fit.
-  void putDelimiter(char16_t x) { r.buf2[r.len++] = x; }
+/// Just past the word that begins at the letter p. A letter or digit is told
+/// by two range tests on the code, without a table or a branch between them.
+const char16_t* wordEnd(const char16_t* p) {
+  const auto inWord = [](char16_t c) {
+    return (static_cast<uint16_t>((c | 0x20) - u'a') < 26) | (static_cast<uint16_t>(c - u'0') < 10);
+  };
+  ++p;
+  while (inWord(*p)) ++p;
+  return p;
+}
 
-  void emit(int32_t kind, int32_t length) {
-    out.push_back(ints{length, start, kind});
-    emptyBuffer();
-    r.state = S_START;
+/// The first double quote, line feed or end at or after p.
+const char16_t* quoteEnd(const char16_t* p) {
+  for (;; ++p) {
+    const char16_t c = *p;
+    if (c == u'"' || c == u'\n' || c == 0) return p;
+  }
+}
+
+/// The "/" that closes the comment whose body begins at p (the first "*/"
+/// whose "*" stands at p or later), or the line's end when it never closes.
+const char16_t* commentEnd(const char16_t* p) {
+  char16_t previous = 0;
+  for (; !(previous == u'*' && *p == u'/'); ++p) {
+    if (*p == 0) return p;
+    previous = *p;
+  }
+  return p;
+}
+
+/// One scan of one zero-terminated line. Every way the scan ends leaves the
+/// record's fields (pos, ch2, buf2, len, state, stop) as the step-by-step
+/// scanner of the line leaves them: pos just past the character last fetched,
+/// ch2 that character (0 past the end), the buffer empty unless a lexeme was
+/// too long, in which case it holds that lexeme's first 80 characters.
+class LineScan {
+ public:
+  LineScan(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) : r_(r), line_(line), out_(out) {}
+
+  void run();
+
+ private:
+  int32_t at(const char16_t* p) const { return static_cast<int32_t>(p - line_); }
+  void span(const char16_t* from, std::ptrdiff_t length, int32_t kind) {
+    out_.push_back(ints{static_cast<int32_t>(length), at(from) + 1, kind});
+  }
+  /// The scan ends with p fetched last (its character in ch2, pos just past it);
+  /// the end of the line is fetched as 0 without moving pos.
+  void endAt(int32_t state, const char16_t* p) {
+    r_.state = state;
+    r_.ch2 = *p;
+    r_.pos = at(p) + (*p != 0 ? 1 : 0);
+  }
+  /// A lexeme whose characters begin at first reached its 81st character: the
+  /// buffer holds its first 80, the 81st is the character fetched last.
+  void tooLong(int32_t state, const char16_t* first, const char16_t* begin) {
+    std::copy_n(first, kLexemeCapacity, r_.buf2);
+    r_.len = kLexemeCapacity;
+    r_.stop = ScanStop{StopReason::TooLong, at(begin)};
+    endAt(state, first + kLexemeCapacity);
   }
 
-  /// Empties the buffer as clear2 does. Only add2 and putDelimiter write to it
-  /// during a scan, both at len, so zeros already stand behind the lexeme and
-  /// clearing its own characters leaves the whole buffer zero.
-  void emptyBuffer() {
-    std::fill_n(r.buf2, r.len, u'\0');
-    r.len = 0;
-  }
-  void emit(int32_t kind) { emit(kind, r.len); }
-
-  /// "=", "<" or ">", optionally followed by "=".
-  void relational(char16_t first) {
-    begin();
-    read();
-    putDelimiter(first);
-    if (c() == u'=') {
-      putDelimiter(u'=');
-      read();
-    }
-    r.state = S_DELIM;
-  }
-
-  void startStep();
-  void wordStep();
-  void numberStep();
-  void quote();
-  void comment();
+  LexAnalyser& r_;
+  const char16_t* const line_;
+  std::vector<ints>& out_;
 };
 
-void LineScan::startStep() {
-  const char16_t x = c();
-  switch (x) {
-    case u' ':
-    case u'\n':
-      read();
-      return;
-    case u'{': case u'}': case u'*': case u'(': case u')':
-    case u';': case u'+': case u'-': case u',':
-      begin();
-      putDelimiter(x);
-      read();
-      r.state = S_DELIM;
-      return;
-    case u'/':
-      begin();
-      read();
-      if (c() == u'*') {
-        read();
-        r.state = S_COMMENT;
-      } else {
-        putDelimiter(u'/');
-        r.state = S_DELIM;
-      }
-      return;
-    case u'=': case u'<': case u'>':
-      relational(x);
-      return;
-    case u'!':  // only as "!="; a lone "!" stops the scan
-      begin();
-      read();
-      if (c() == u'=') {
-        putDelimiter(u'!');
-        putDelimiter(u'=');
-        read();
-        r.state = S_DELIM;
-      } else {
-        r.state = S_ERROR;
-        r.stop = ScanStop{StopReason::LoneBang, start - 1};
-      }
-      return;
-    case u'"':
-      begin();  // the span starts at the opening quote
-      read();
-      r.state = S_QUOTE;
-      return;
-    case 0:
-      r.state = S_END;
-      return;
-    default:
-      if (isLetter(x) || isDigit(x)) {
-        begin();
-        r.add2();
-        read();
-        r.state = isLetter(x) ? S_IDENT : S_NUMBER;
-      } else {
-        r.state = S_ERROR;  // tab, CR, ".", "_", anything above 127
-        r.stop = ScanStop{StopReason::StrayCharacter, r.pos - 1};  // the fetch moved pos past it
-      }
-      return;
-  }
-}
-
-void LineScan::wordStep() {
-  if (isLetter(c()) || isDigit(c())) {
-    r.add2();
-    read();
-  } else {
-    emit(r.isCC2() >= 0 ? LT_KEYWORD : LT_IDENT);
-  }
-}
-
-// Digits, "." and "e" (lower case only), each "e" optionally followed by one sign.
-void LineScan::numberStep() {
-  if (isDigit(c()) || c() == u'.') {
-    r.add2();
-    read();
-  } else if (c() == u'e') {
-    r.add2();
-    read();
-    if (c() == u'+' || c() == u'-') {
-      r.add2();
-      read();
+void LineScan::run() {
+  const char16_t* p = line_;
+  for (;;) {
+    // Words and the blanks between lexemes are the most frequent: they are
+    // taken before the dispatch on the class, a blank run in one loop.
+    if (*p == u' ') {
+      do ++p;
+      while (*p == u' ');
     }
-  } else {
-    emit(LT_CONSTANT);
+    const char16_t c = *p;
+    if (isLetter(c)) {
+      const char16_t* const end = wordEnd(p);
+      const std::ptrdiff_t n = end - p;
+      if (n > kLexemeCapacity) return tooLong(S_IDENT, p, p);
+      span(p, n, keywordIndex(p, static_cast<std::size_t>(n)) >= 0 ? LT_KEYWORD : LT_IDENT);
+      p = end;
+      continue;
+    }
+    const CharClass k = classOf(c);
+    if (k == CharClass::Single) {
+      span(p, 1, LT_DELIMITER);
+      ++p;
+      continue;
+    }
+    switch (k) {
+      case CharClass::Blank:
+      case CharClass::LineFeed:
+        ++p;
+        break;
+      case CharClass::Letter: {
+        const char16_t* const end = wordEnd(p);
+        const std::ptrdiff_t n = end - p;
+        if (n > kLexemeCapacity) return tooLong(S_IDENT, p, p);
+        span(p, n, keywordIndex(p, static_cast<std::size_t>(n)) >= 0 ? LT_KEYWORD : LT_IDENT);
+        p = end;
+        break;
+      }
+      case CharClass::Digit: {
+        const char16_t* const end = numberEnd(p);
+        const std::ptrdiff_t n = end - p;
+        if (n > kLexemeCapacity) return tooLong(S_NUMBER, p, p);
+        span(p, n, LT_CONSTANT);
+        p = end;
+        break;
+      }
+      case CharClass::Single:
+        span(p, 1, LT_DELIMITER);
+        ++p;
+        break;
+      case CharClass::Relational: {
+        const std::ptrdiff_t n = p[1] == u'=' ? 2 : 1;
+        span(p, n, LT_DELIMITER);
+        p += n;
+        break;
+      }
+      case CharClass::Bang:
+        if (p[1] != u'=') {
+          r_.stop = ScanStop{StopReason::LoneBang, at(p)};
+          return endAt(S_ERROR, p + 1);
+        }
+        span(p, 2, LT_DELIMITER);
+        p += 2;
+        break;
+      case CharClass::Slash:
+        if (p[1] != u'*') {
+          span(p, 1, LT_DELIMITER);
+          ++p;
+          break;
+        } else {
+          const char16_t* const close = commentEnd(p + 2);
+          if (*close == 0) {
+            r_.stop = ScanStop{StopReason::UnclosedComment, at(p)};
+            return endAt(S_COMMENT, close);
+          }
+          p = close + 1;
+          break;
+        }
+      case CharClass::Quote: {
+        const char16_t* const body = p + 1;
+        const char16_t* const close = quoteEnd(body);
+        if (close - body > kLexemeCapacity) return tooLong(S_QUOTE, body, p);
+        if (*close == u'"') {
+          span(p, close - body + 2, LT_CONSTANT);
+          p = close + 1;
+          break;
+        }
+        // Unclosed: the span covers the opening quote and the rest of the line.
+        const char16_t* const lineEnd = *close == 0 ? close : close + std::char_traits<char16_t>::length(close);
+        span(p, lineEnd - p, LT_CONSTANT);
+        r_.stop = ScanStop{StopReason::UnclosedQuote, at(p)};
+        return endAt(S_START, close);
+      }
+      case CharClass::End:
+        return endAt(S_END, p);
+      case CharClass::Stray:
+        r_.stop = ScanStop{StopReason::StrayCharacter, at(p)};
+        return endAt(S_ERROR, p);
+    }
   }
-}
-
-// Entered with the character after the opening quote current. No escapes: the
-// text ends at the next double quote; the end or a line feed leaves it unclosed.
-void LineScan::quote() {
-  auto ends = [this] { return c() == 0 || c() == u'\n'; };
-  bool unclosed = ends();
-  while (!unclosed && c() != u'"') {
-    r.add2();
-    read();
-    unclosed = ends();
-  }
-  if (unclosed) {
-    // The span covers the opening quote and the rest of the line.
-    emit(LT_CONSTANT, static_cast<int32_t>(line.size()) - start + 1);
-    throw kUnclosedQuote;
-  }
-  emit(LT_CONSTANT, r.len + 2);
-  read();  // past the closing quote
-}
-
-// Entered with the character after "/*" current; the opening "*" never closes.
-void LineScan::comment() {
-  char16_t previous = 0;
-  while (!(previous == u'*' && c() == u'/')) {
-    if (c() == 0) throw kUnclosedComment;
-    previous = c();
-    read();
-  }
-  read();  // past the closing "/"
-  r.state = S_START;
 }
 
 }  // namespace
 
 int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes) {
-  LineScan scan{*this, std::u16string_view(stroka), lexemmes};
-  pos = 0;
   clear2();
   stop = ScanStop{};
-  scan.read();
-  state = S_START;
-  // Scan errors end the scan early with the spans found so far; only a failure
-  // to grow the caller's list (std::bad_alloc) passes through.
-  try {
-    while (state != S_END && state != S_ERROR) {
-      switch (state) {
-        case S_START: scan.startStep(); break;
-        case S_IDENT: scan.wordStep(); break;
-        case S_NUMBER: scan.numberStep(); break;
-        case S_QUOTE: scan.quote(); break;
-        case S_DELIM: scan.emit(LT_DELIMITER); break;
-        case S_COMMENT: scan.comment(); break;
-        default: state = S_ERROR; break;
-      }
-    }
-  } catch (int) {
-    // over-long lexeme: no span for it or for the rest of the line
-    stop = ScanStop{StopReason::TooLong, scan.start - 1};
-  } catch (const char* e) {
-    // unclosed quote (its span is already out) or unclosed comment
-    stop = ScanStop{e == kUnclosedQuote ? StopReason::UnclosedQuote : StopReason::UnclosedComment,
-                    scan.start - 1};
-  }
+  LineScan(*this, stroka, lexemmes).run();
   return 0;
 }
 

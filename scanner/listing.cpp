@@ -1,24 +1,11 @@
 // The lexeme listing: the listing text of a lexeme, the constant and identifier
 // tables, and the read-back of recorded lexemes.
+#include <algorithm>
 #include <string_view>
 
 #include "scanner/lex.h"
 
 namespace Lex {
-namespace {
-
-/// True when the zero-terminated entry reads exactly text. Stops at the first
-/// difference without measuring the entry first; a text that holds a zero
-/// equals no entry, since every entry ends at its first zero.
-bool sameText(const char* entry, std::string_view text) {
-  for (const char c : text) {
-    if (*entry == 0 || *entry != c) return false;
-    ++entry;
-  }
-  return *entry == 0;
-}
-
-}  // namespace
 
 std::ostream& operator<<(std::ostream& x, Lexeme t) {
   return x << ' ' << t.value << " type " << t.type;
@@ -30,14 +17,24 @@ int32_t LexAnalyser::AddConstant() {
   return static_cast<int32_t>(consts.size());
 }
 
-// Linear search in the order of entry; the first equal text wins, case counts.
+// An entry reads as its text up to its first zero, and a buffer text equals
+// an entry when it reads the same and holds no zero itself; the index maps
+// each reading to the first entry that reads so, so the entry found is the
+// first equal one, as a search from the first entry on would find. Case counts.
 int32_t LexAnalyser::AddIdent() {
   const std::string_view text(buf, static_cast<std::size_t>(len));
-  for (std::size_t i = 0; i < idents.size(); ++i) {
-    if (sameText(idents[i], text)) return static_cast<int32_t>(i);
+  const std::size_t zero = text.find('\0');
+  if (zero == std::string_view::npos) {
+    if (const int32_t found = identIndex_.find(text, idents); found >= 0) return found;
   }
-  idents.push_back(texts_.copy(text));
-  return static_cast<int32_t>(idents.size() - 1);
+  const auto index = static_cast<int32_t>(idents.size());
+  // Everything that can fail comes first, so that the list and the index stay in step.
+  identIndex_.reserveOne();
+  idents.reserve(idents.size() + (idents.size() == idents.capacity() ? idents.size() + 1 : 0));
+  const char* copy = texts_.copy(text);
+  idents.push_back(copy);
+  identIndex_.add(std::string_view(copy, std::min(zero, text.size())), index, idents);
+  return index;
 }
 
 Lexeme LexAnalyser::get(int32_t num) {

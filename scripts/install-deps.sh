@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ clang libclang-rt-14-dev make
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev re2c flex
   libutfcpp-dev libcli11-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core
 )

@@ -160,4 +160,84 @@ TEST(Undo, ChangesAreReportedBeforeTheAreaBecomesInvalid) {
   EXPECT_TRUE(box.Text() == u"ab\ncd");
 }
 
+// Select all, cut, paste: each cycle keeps the whole text twice in the
+// history. Bounded in bytes, the history forgets its oldest steps instead of
+// growing with every cycle, and what it keeps still undoes correctly.
+TEST(Undo, TheHistoryIsBoundedInBytes) {
+  EXPECT_EQ(RichTextBox().UndoByteLimit(), std::size_t{64} << 20);
+
+  const std::u16string text(500'000, u'x');  // a million bytes
+  RichTextBox box;
+  box.UndoByteLimit(std::size_t{5} << 20);
+  box.Text(text);
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    box.Select(0, box.TextLength());
+    box.SelectedText(u"");
+    box.SelectedText(cycle % 2 == 0 ? text + u"y" : text);  // the paste
+    ASSERT_LE(box.UndoByteSize(), box.UndoByteLimit()) << cycle;
+  }
+  EXPECT_GE(box.UndoByteSize(), std::size_t{3} << 20);  // the newest steps are kept, not all dropped
+  const std::vector<std::u16string> texts = undoAll(box);
+  EXPECT_GE(texts.size(), 4u);
+  for (std::size_t i = 0; i < texts.size(); ++i) {  // cut and paste alternate back through the cycles
+    const std::u16string pasted = (texts.size() - i) % 4 == 1 || (texts.size() - i) % 4 == 2 ? text : text + u"y";
+    EXPECT_TRUE(texts[i] == (i % 2 == 0 ? std::u16string() : pasted)) << i;
+  }
+
+  // A bound lowered below what is kept forgets the oldest steps at once; a
+  // step bigger than the bound is not kept at all.
+  RichTextBox small;
+  small.Text(u"");
+  small.SelectedText(u"a b");
+  small.SelectedText(u" c");
+  small.Undo();  // " c" can be redone
+  small.UndoByteLimit(1);
+  EXPECT_EQ(small.UndoByteSize(), 0u);
+  EXPECT_FALSE(small.CanUndo());
+  EXPECT_FALSE(small.CanRedo());
+  small.SelectedText(u"d");
+  EXPECT_FALSE(small.CanUndo());
+  EXPECT_TRUE(small.Text() == u"a bd");
+}
+
+// Lowering the bound drops the oldest steps; the steps left, redo steps
+// included, still fit the text.
+TEST(Undo, ABoundThatDropsOldStepsKeepsTheRestInStep) {
+  RichTextBox box;
+  for (const char16_t* piece : {u"alpha ", u"beta ", u"gamma ", u"delta "}) box.SelectedText(piece);
+  box.Undo();
+  const std::size_t perStep = box.UndoByteSize() / 4;
+  box.UndoByteLimit(box.UndoByteSize() - perStep / 2);  // room for three of the four steps
+  EXPECT_TRUE(box.CanRedo());
+  std::vector<std::u16string> texts = undoAll(box);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"alpha beta ", u"alpha "}));
+  box.Redo();
+  box.Redo();
+  box.Redo();
+  EXPECT_TRUE(box.Text() == u"alpha beta gamma delta ");
+  EXPECT_FALSE(box.CanRedo());
+}
+
+// Past the step bound the oldest steps go one by one, and what is kept still
+// undoes and redoes in order, however often the history wrapped around.
+TEST(Undo, TheOldestStepsBeyondTheStepBoundAreForgotten) {
+  RichTextBox box;
+  const std::size_t extra = 37;
+  for (std::size_t i = 0; i < Forms::UndoHistory::kMaxSteps + extra; ++i) box.SelectedText(u";");
+  std::size_t undone = 0;
+  while (box.CanUndo()) {
+    box.Undo();
+    ++undone;
+  }
+  EXPECT_EQ(undone, Forms::UndoHistory::kMaxSteps);
+  EXPECT_EQ(box.Text().str(), std::u16string(extra, u';'));
+  for (std::size_t i = 0; i < 5; ++i) box.Redo();
+  EXPECT_EQ(box.Text().str(), std::u16string(extra + 5, u';'));
+  box.SelectedText(u"x");  // drops the redo steps, keeps the undo ones
+  EXPECT_FALSE(box.CanRedo());
+  box.Undo();
+  box.Undo();
+  EXPECT_EQ(box.Text().str(), std::u16string(extra + 4, u';'));
+}
+
 }  // namespace

@@ -188,14 +188,14 @@ class EditorIdeTest : public QObject {
       window.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&window));
       QVERIFY(window.Control().Text() == u"keep");
-      QCOMPARE(window.Path(), std::string());
+      QCOMPARE(window.Path().native(), std::string());
 
       answerNextMessage(QStringLiteral("Discard"));  // "keep" is still unsaved
       QTest::keyClick(&view, Qt::Key_O, Qt::ControlModifier);
       window.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&window));
       QVERIFY(window.Control().Text() == u"int a;\n");
-      QCOMPARE(window.Path(), bytesOf(a));
+      QCOMPARE(window.Path().native(), bytesOf(a));
       QCOMPARE(window.windowTitle(), QStringLiteral("a.lum[*] - lumivex-editor"));
 
       // New asks about the changes first; Discard leaves an untitled, empty buffer.
@@ -205,7 +205,7 @@ class EditorIdeTest : public QObject {
       window.activateWindow();  // back from the message box
       QVERIFY(QTest::qWaitForWindowActive(&window));
       QVERIFY(window.Control().Text() == u"");
-      QCOMPARE(window.Path(), std::string());
+      QCOMPARE(window.Path().native(), std::string());
       QVERIFY(!window.isWindowModified());
       QCOMPARE(readAll(a), QByteArray("int a;\r\n"));
 
@@ -213,12 +213,12 @@ class EditorIdeTest : public QObject {
       QTest::keyClicks(&view, QStringLiteral("x = 1;"));
       QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier);
       QCOMPARE(readAll(c), QByteArray("x = 1;"));
-      QCOMPARE(window.Path(), bytesOf(c));
+      QCOMPARE(window.Path().native(), bytesOf(c));
       QTest::keyClicks(&view, QStringLiteral(" y"));
       QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
       QCOMPARE(readAll(d), QByteArray("x = 1; y"));
       QCOMPARE(readAll(c), QByteArray("x = 1;"));
-      QCOMPARE(window.Path(), bytesOf(d));
+      QCOMPARE(window.Path().native(), bytesOf(d));
       QVERIFY(!window.isWindowModified());
       QCOMPARE(asked, (std::deque{EditorWindow::FileChoice::Open, EditorWindow::FileChoice::Open,
                                   EditorWindow::FileChoice::SaveAs, EditorWindow::FileChoice::SaveAs}));
@@ -275,7 +275,7 @@ class EditorIdeTest : public QObject {
     answerNextMessage(QStringLiteral("Cancel"));
     QVERIFY(!window.Save());
     QVERIFY(window.isWindowModified());
-    QCOMPARE(window.Path(), bytesOf(lost));
+    QCOMPARE(window.Path().native(), bytesOf(lost));
     QCOMPARE(asked, 0);
 
     // Save As from the same message: the text reaches the new file.
@@ -283,7 +283,7 @@ class EditorIdeTest : public QObject {
     QVERIFY(window.Save());
     QCOMPARE(asked, 1);
     QCOMPARE(readAll(rescue), QByteArray("int x; x = 2;"));
-    QCOMPARE(window.Path(), bytesOf(rescue));
+    QCOMPARE(window.Path().native(), bytesOf(rescue));
     QVERIFY(!window.isWindowModified());
   }
 

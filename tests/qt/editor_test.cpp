@@ -11,7 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "color_option.h"
@@ -70,7 +74,7 @@ class EditorTest : public QObject {
         {"plain line feeds", "int a;\nwrite(a);\n", u"int a;\nwrite(a);\n", false},
         {"all CR LF", "int a;\r\nwrite(a);", u"int a;\nwrite(a);", true},
         {"byte-order mark and CR LF", "\xEF\xBB\xBFx = 1;\r\n", u"x = 1;\n", true},
-        {"mixed line ends keep their CR", "a\r\nb\nc\r", u"a\r\nb\nc\r", false},
+        {"a lone CR stays", "a\nb\rc\r", u"a\nb\rc\r", false},
         {"non-ASCII", "write(\"\xC3\xA9\xF0\x9F\x98\x80\");", u"write(\"\u00e9\U0001F600\");", false},
         {"empty", "", u"", false},
     };
@@ -96,9 +100,9 @@ class EditorTest : public QObject {
       QString path;
       QString error;
     } cases[] = {
-        {bad, bad + QStringLiteral(" is not valid UTF-8 at byte offset 2")},
-        {dir.path(), QStringLiteral("cannot open ") + dir.path() + QStringLiteral(": it is a directory")},
-        {QStringLiteral("/dev/null"), QStringLiteral("cannot open /dev/null: not a regular file")},
+        {bad, QStringLiteral("'") + bad + QStringLiteral("' is not valid UTF-8 at byte offset 2")},
+        {dir.path(), QStringLiteral("'") + dir.path() + QStringLiteral("' is not a regular file")},
+        {QStringLiteral("/dev/null"), QStringLiteral("'/dev/null' is not a regular file")},
     };
     for (const auto& c : cases) {
       const Editor::LoadedSource loaded = Editor::LoadSource(c.path.toStdString());
@@ -189,6 +193,95 @@ class EditorTest : public QObject {
     QVERIFY(!window.isWindowModified());
   }
 
+  // A name is bytes: one that is not UTF-8 used to come back from a lossy
+  // conversion as another name, and Ctrl+S overwrote that other file.
+  void aNameThatIsNotUtf8IsSavedToItself() {
+    QTemporaryDir dir;
+    namespace fs = std::filesystem;
+    const fs::path folder(QFile::encodeName(dir.path()).toStdString());
+    const fs::path latin1 = folder / "caf\xE9.lum";
+    const fs::path replaced = folder / "caf\xEF\xBF\xBD.lum";  // what the lossy conversion gave
+    { std::ofstream(latin1, std::ios::binary) << "int a;\n"; }
+    { std::ofstream(replaced, std::ios::binary) << "unrelated\n"; }
+    const Editor::LoadedSource loaded = Editor::LoadSource(latin1);
+    QVERIFY(loaded.ok);
+    Editor::EditorWindow window;
+    window.Open(latin1, loaded.text, loaded.format);
+    QVERIFY(window.windowTitle().startsWith(QFile::decodeName("caf\xE9.lum")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.View().SetSelection(6, 6);
+    QTest::keyClicks(&window.View(), QStringLiteral(" a = 1;"));
+    QTest::keyClick(&window.View(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window.isWindowModified());
+    // Qt itself cannot name the file: read both through their bytes.
+    const auto bytesOf = [](const fs::path& p) {
+      std::ifstream in(p, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    QCOMPARE(bytesOf(latin1), std::string("int a; a = 1;\n"));
+    QCOMPARE(bytesOf(replaced), std::string("unrelated\n"));
+    fs::remove(latin1);  // nor remove it
+  }
+
+  // Every CR LF is joined on load, so End stops before the line break and no
+  // CR is ever left inside the text; the save writes the line end the file
+  // used most, which the status line announces before the first save.
+  void mixedLineEndsAreJoinedAndSavedAsTheDominantOne() {
+    const struct {
+      const char* name;
+      QByteArray bytes;
+      QByteArray saved;
+      const char* announced;
+    } cases[] = {
+        {"mostly CR LF", "int a;\r\nint b;\nint c;\r\n", "int a;X\r\nint b;\r\nint c;\r\n", "CR LF"},
+        {"mostly LF", "int a;\nint b;\r\nint c;\n", "int a;X\nint b;\nint c;\n", "LF"},
+        {"all CR LF, no note", "int a;\r\n", "int a;X\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QStringLiteral("mixed.lum"));
+      writeAll(path, c.bytes);
+      const Editor::LoadedSource loaded = Editor::LoadSource(path.toStdString());
+      QVERIFY2(loaded.ok, c.name);
+      QVERIFY2(loaded.text.find(u'\r') == std::u16string::npos, c.name);
+      Editor::EditorWindow window;
+      window.Open(path.toStdString(), loaded.text, loaded.format);
+      const QString note = window.statusBar()->currentMessage();
+      if (c.announced == nullptr) {
+        QVERIFY2(note.isEmpty(), c.name);
+      } else {
+        QVERIFY2(note.contains(QStringLiteral("Mixed line ends")), c.name);
+        QVERIFY2(note.endsWith(QString::fromLatin1(c.announced)), qPrintable(note));
+      }
+      window.show();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      window.View().SetSelection(0, 0);
+      QTest::keyClick(&window.View(), Qt::Key_End);
+      QTest::keyClicks(&window.View(), QStringLiteral("X"));
+      QTest::keyClick(&window.View(), Qt::Key_S, Qt::ControlModifier);
+      QCOMPARE(readAll(path), c.saved);
+    }
+  }
+
+  // Ctrl+S goes through the safe writer: a hard-linked file stays one file.
+  void savingKeepsAHardLink() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("linked.lum"));
+    const QString other = dir.filePath(QStringLiteral("other.lum"));
+    writeAll(path, "int a;\n");
+    QVERIFY(QFile::link(path, other) || ::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()) == 0);
+    const Editor::LoadedSource loaded = Editor::LoadSource(path.toStdString());
+    Editor::EditorWindow window;
+    window.Open(path.toStdString(), loaded.text, loaded.format);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.View().SetSelection(0, 0);
+    QTest::keyClicks(&window.View(), QStringLiteral("x"));
+    QTest::keyClick(&window.View(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(other), QByteArray("xint a;\n"));
+  }
+
   void theCommandLineRefusesBadInputClearly() {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.lum"));
@@ -197,11 +290,11 @@ class EditorTest : public QObject {
       QStringList arguments;
       QString message;
     } cases[] = {
-        {{bad}, QStringLiteral("lumivex-editor: ") + bad + QStringLiteral(" is not valid UTF-8 at byte offset 3\n")},
+        {{bad}, QStringLiteral("lumivex-editor: '") + bad + QStringLiteral("' is not valid UTF-8 at byte offset 3\n")},
         {{QStringLiteral("--color-keywords"), QStringLiteral("blue"), bad},
          QStringLiteral("lumivex-editor: invalid colour for --color-keywords: 'blue' (expected #RRGGBB)\n")},
         {{dir.path()},
-         QStringLiteral("lumivex-editor: cannot open ") + dir.path() + QStringLiteral(": it is a directory\n")},
+         QStringLiteral("lumivex-editor: '") + dir.path() + QStringLiteral("' is not a regular file\n")},
     };
     for (const auto& c : cases) {
       QProcess editor;

@@ -2,6 +2,8 @@
 // standard error for each way of calling it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -71,9 +73,11 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
     std::string err;
   };
   const Case cases[] = {
-      {q("missing.lum") + " " + q("out.txt"), "err"},
-      {q("in.lum") + " " + q("in.lum"), "err"},
-      {q("in.lum") + " " + q("no-dir/out.txt"), "err"},
+      {q("missing.lum") + " " + q("out.txt"),
+       "lexlist: cannot open source '" + at("missing.lum") + "': No such file or directory\n"},
+      {q("in.lum") + " " + q("in.lum"), "err\nlexlist: cannot write '" + at("in.lum") + "': it is the source file\n"},
+      {q("in.lum") + " " + q("no-dir/out.txt"),
+       "err\nlexlist: cannot write '" + at("no-dir/out.txt") + "': No such file or directory\n"},
       {"\"$(printf '\\377')\" " + q("out.txt"), "lexlist: the SOURCE name is not valid UTF-8 (byte 0)\n"},
   };
   for (const auto& c : cases) {
@@ -82,6 +86,40 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
     EXPECT_EQ(r.err, c.err) << c.args;
   }
   EXPECT_EQ(readFile(at("in.lum")), "int x;");
+  EXPECT_FALSE(std::filesystem::exists(at("out.txt")));  // refused before the listing was made
+}
+
+// The scanner empties the listing before it opens the source: names swapped
+// or mistyped must be refused before anything is opened for writing.
+TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
+  write("prog.lum", "int x;\n");
+  write("notes.txt", "my notes\n");
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(at("folder"));
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"listing and source swapped", q("out.listing") + " " + q("prog.lum"),
+       "lexlist: cannot open source '" + at("out.listing") + "': No such file or directory\n"},
+      {"a mistyped source", q("prgo.lum") + " " + q("notes.txt"),
+       "lexlist: cannot open source '" + at("prgo.lum") + "': No such file or directory\n"},
+      {"a listing that is a folder", q("prog.lum") + " " + q("folder"),
+       "lexlist: '" + at("folder") + "' is not a regular file\n"},
+      {"a listing that is a FIFO", q("prog.lum") + " " + q("pipe"), "lexlist: '" + at("pipe") + "' is not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = lexlist(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(readFile(at("prog.lum")), "int x;\n");
+    EXPECT_EQ(readFile(at("notes.txt")), "my notes\n");
+    EXPECT_FALSE(std::filesystem::exists(at("out.listing")));
+  }
 }
 
 TEST_F(Lexlist, UsageErrors) {

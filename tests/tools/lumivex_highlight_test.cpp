@@ -83,6 +83,38 @@ TEST_F(Highlight, ShowsWhatTheControlPaintedOnOddInput) {
                        kBlack + "x\xE2\x90\x9B[2J\x1b[0m\n");
 }
 
+// Bidirectional controls reorder how the text around them is displayed, so
+// source could look unlike what it is: both outputs show each as a marked
+// escape instead of passing it on.
+TEST_F(Highlight, ShowsBidirectionalControlsAsMarkedEscapes) {
+  const struct {
+    const char* utf8;
+    const char* shown;
+  } controls[] = {
+      {"\u202A", "<U+202A>"}, {"\u202B", "<U+202B>"}, {"\u202C", "<U+202C>"},
+      {"\u202D", "<U+202D>"}, {"\u202E", "<U+202E>"}, {"\u2066", "<U+2066>"},
+      {"\u2067", "<U+2067>"}, {"\u2068", "<U+2068>"}, {"\u2069", "<U+2069>"},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.shown);
+    write("bidi.lum", std::string("x = \"a") + c.utf8 + "b\";\n");
+    const Outcome terminal = run(q("bidi.lum") + " --no-background");
+    ASSERT_EQ(terminal.status, 0) << terminal.err;
+    EXPECT_EQ(withoutEscapes(terminal.out), std::string("x = \"a") + c.shown + "b\";\n");
+    EXPECT_EQ(terminal.out.find(c.utf8), std::string::npos);
+
+    ASSERT_EQ(run("--html " + q("bidi.html") + " " + q("bidi.lum")).status, 0);
+    const std::string page = readFile(at("bidi.html"));
+    std::string escaped = c.shown;
+    escaped.replace(0, 1, "&lt;");
+    escaped.replace(escaped.size() - 1, 1, "&gt;");
+    EXPECT_NE(page.find("&quot;a" + escaped + "b&quot;"), std::string::npos);
+    EXPECT_EQ(page.find(c.utf8), std::string::npos);
+  }
+  write("near.lum", "x = \"\u2029\u2065\u202F\";\n");  // neighbours of the ranges pass unchanged
+  EXPECT_EQ(withoutEscapes(run(q("near.lum") + " --no-background").out), "x = \"\u2029\u2065\u202F\";\n");
+}
+
 struct Refusal {
   const char* name;
   std::string args;     ///< {dir} stands for the test's directory
@@ -93,15 +125,16 @@ TEST_F(Highlight, RefusesInputItCannotUse) {
   write("bad.lum", "int x\xff;\n");
   write("good.lum", "int x;\n");
   const Refusal cases[] = {
-      {"missing file", "'{dir}/none.lum'", "lumivex-highlight: cannot open {dir}/none.lum: no such file\n"},
-      {"directory", "'{dir}'", "lumivex-highlight: cannot read {dir}: it is a directory\n"},
-      {"invalid UTF-8", "'{dir}/bad.lum'", "lumivex-highlight: {dir}/bad.lum is not valid UTF-8 at byte offset 5\n"},
+      {"missing file", "'{dir}/none.lum'",
+       "lumivex-highlight: cannot open source '{dir}/none.lum': No such file or directory\n"},
+      {"directory", "'{dir}'", "lumivex-highlight: '{dir}' is not a regular file\n"},
+      {"invalid UTF-8", "'{dir}/bad.lum'", "lumivex-highlight: '{dir}/bad.lum' is not valid UTF-8 at byte offset 5\n"},
       {"HTML over the source", "--html '{dir}/good.lum' '{dir}/good.lum'",
-       "lumivex-highlight: refusing to write {dir}/good.lum: it is the source file\n"},
+       "lumivex-highlight: cannot write '{dir}/good.lum': it is the source file\n"},
       {"HTML into a directory", "--html '{dir}' '{dir}/good.lum'",
-       "lumivex-highlight: cannot write {dir}: it is a directory\n"},
+       "lumivex-highlight: '{dir}' is not a regular file\n"},
       {"HTML in a missing directory", "--html '{dir}/no/page.html' '{dir}/good.lum'",
-       "lumivex-highlight: cannot write {dir}/no/page.html: No such file or directory\n"},
+       "lumivex-highlight: cannot write '{dir}/no/page.html': No such file or directory\n"},
   };
   const auto fill = [this](std::string s) {
     for (auto p = s.find("{dir}"); p != std::string::npos; p = s.find("{dir}")) s.replace(p, 5, dir_.string());
@@ -124,7 +157,7 @@ TEST_F(Highlight, RefusesAnUnreadableFile) {
   if (std::ifstream(at("locked.lum"))) GTEST_SKIP() << "running with rights that read any file";
   const Outcome r = run(q("locked.lum"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "lumivex-highlight: cannot open " + at("locked.lum") + ": Permission denied\n");
+  EXPECT_EQ(r.err, "lumivex-highlight: cannot open source '" + at("locked.lum") + "': Permission denied\n");
 }
 
 }  // namespace

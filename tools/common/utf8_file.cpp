@@ -1,34 +1,18 @@
-// Input files of the host programs: read whole, decoded as UTF-8, line ends joined.
+// Input files of the host programs: decoded as UTF-8, line ends counted and joined.
 #include "tools/common/utf8_file.h"
 
 #include <utf8.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
+
+#include "tools/common/display_name.h"
 
 namespace ToolSupport {
 
-std::string readBytes(const std::string& path, std::string& bytes) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int reason = errno;
-    return "cannot open " + path + (reason != 0 ? std::string(": ") + std::strerror(reason) : "");
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return "cannot read " + path;
-  bytes = std::move(buffer).str();
-  return {};
-}
-
-DecodedText decodeUtf8(const std::string& path, const std::string& bytes) {
+DecodedText decodeUtf8(const std::filesystem::path& path, const std::string& bytes) {
   DecodedText out;
   if (const auto bad = utf8::find_invalid(bytes.begin(), bytes.end()); bad != bytes.end()) {
-    out.error = path + " is not valid UTF-8 at byte offset " + std::to_string(bad - bytes.begin());
+    out.error = Quoted(path) + " is not valid UTF-8 at byte offset " + std::to_string(bad - bytes.begin());
     return out;
   }
   auto from = bytes.begin();
@@ -47,6 +31,19 @@ std::u16string joinCrLf(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
     out.push_back(text[i]);
+  }
+  return out;
+}
+
+LineEndCount countLineEnds(std::u16string_view text) {
+  LineEndCount out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\n') continue;
+    if (i > 0 && text[i - 1] == u'\r') {
+      ++out.crlf;
+    } else {
+      ++out.lf;
+    }
   }
   return out;
 }

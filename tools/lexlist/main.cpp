@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scanner/lex.h"
+#include "tools/common/scan_files.h"
 
 namespace {
 
@@ -94,9 +95,16 @@ int main(int argc, char** argv) {
   const auto in = utf16Name(source, "SOURCE");
   const auto out = utf16Name(listing, "LISTING");
   if (!in || !out) return 1;
+  // The scanner empties the listing before it opens the source: make sure
+  // first that the names are a source and a listing.
+  if (const std::string refusal = ToolSupport::CheckScanFiles(source, listing); !refusal.empty()) {
+    std::cerr << "lexlist: " << refusal << "\n";
+    return 1;
+  }
 
   Lex::LexAnalyser record;
   const int32_t result = record.Analyze(in->c_str(), out->c_str());
+  if (result != 0) std::cerr << "\nlexlist: " << ToolSupport::ExplainUnusableFiles(source, listing) << "\n";
   if (showRecord) printRecord(record, std::cout);
   return result;
 }

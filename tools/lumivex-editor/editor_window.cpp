@@ -30,13 +30,15 @@ namespace {
 constexpr const char* kProgram = "lumivex-editor";
 constexpr const char* kFilter = "Sources of the teaching language (*.lum);;All files (*)";
 
-/// A path's bytes as Qt names the file (the file system's encoding).
-QString displayed(const std::string& path) {
-  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+/// A file name for the window: its bytes decoded the way the system names
+/// files, for display only.
+QString shownName(const std::filesystem::path& path) {
+  const std::string& bytes = path.native();
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 /// A file name from a dialog as the file system's bytes.
-std::string bytesOf(const QString& name) {
+std::filesystem::path pathOf(const QString& name) {
   const QByteArray bytes = QFile::encodeName(name);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -108,7 +110,7 @@ void EditorWindow::buildMenus() {
   file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] {
     if (!maybeSave()) return;
     const QString chosen = chooseFile_(FileChoice::Open);
-    if (!chosen.isEmpty()) OpenFile(bytesOf(chosen));
+    if (!chosen.isEmpty()) OpenFile(pathOf(chosen));
   });
   recentMenu_ = file->addMenu(tr("Open &recent"));
   connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
@@ -137,7 +139,7 @@ void EditorWindow::buildMenus() {
   view->addAction(lexemes_->toggleViewAction());
 }
 
-void EditorWindow::Open(const std::string& path, std::u16string_view text, FileFormat format) {
+void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format) {
   path_ = path;
   format_ = format;
   control_.Text(text);
@@ -147,9 +149,13 @@ void EditorWindow::Open(const std::string& path, std::u16string_view text, FileF
   updateTitle();
   textChanged();
   if (!path.empty()) rememberRecent(path);
+  if (format.mixedLineEnds) {
+    statusBar()->showMessage(format.crlf ? tr("Mixed line ends: saving writes every line end as CR LF")
+                                         : tr("Mixed line ends: saving writes every line end as LF"));
+  }
 }
 
-bool EditorWindow::OpenFile(const std::string& path) {
+bool EditorWindow::OpenFile(const std::filesystem::path& path) {
   const LoadedSource source = LoadSource(path);
   if (!source.ok) {
     QMessageBox::warning(this, QString::fromLatin1(kProgram), QString::fromStdString(source.error));
@@ -160,16 +166,16 @@ bool EditorWindow::OpenFile(const std::string& path) {
 }
 
 QString EditorWindow::defaultChooser(FileChoice choice) {
-  const QString folder = path_.empty() ? QString() : QFileInfo(displayed(path_)).absolutePath();
+  const QString folder = path_.empty() ? QString() : QFileInfo(shownName(path_)).absolutePath();
   if (choice == FileChoice::Open) return QFileDialog::getOpenFileName(this, tr("Open"), folder, tr(kFilter));
-  QFileDialog dialog(this, tr("Save as"), path_.empty() ? folder : displayed(path_), tr(kFilter));
+  QFileDialog dialog(this, tr("Save as"), path_.empty() ? folder : shownName(path_), tr(kFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("lum"));
   return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                  : QString();
 }
 
-bool EditorWindow::saveTo(const std::string& path) {
+bool EditorWindow::saveTo(const std::filesystem::path& path) {
   if (const std::string error = SaveSource(path, control_.Text().str(), format_); !error.empty()) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgram), QString::fromStdString(error),
                     QMessageBox::Cancel, this);
@@ -182,8 +188,9 @@ bool EditorWindow::saveTo(const std::string& path) {
   path_ = path;
   setWindowModified(false);
   updateTitle();
+  format_.mixedLineEnds = false;  // the file now has the one kind of line end
   rememberRecent(path);
-  statusBar()->showMessage(tr("Saved %1").arg(displayed(path_)), 3000);
+  statusBar()->showMessage(tr("Saved %1").arg(shownName(path_)), 3000);
   return true;
 }
 
@@ -191,7 +198,7 @@ bool EditorWindow::Save() { return path_.empty() ? SaveAs() : saveTo(path_); }
 
 bool EditorWindow::SaveAs() {
   const QString chosen = chooseFile_(FileChoice::SaveAs);
-  return !chosen.isEmpty() && saveTo(bytesOf(chosen));
+  return !chosen.isEmpty() && saveTo(pathOf(chosen));
 }
 
 void EditorWindow::RecolourAll() { control_.ProcessAllLines(); }
@@ -249,7 +256,7 @@ void EditorWindow::showDiagnostic() {
 }
 
 void EditorWindow::updateTitle() {
-  const QString name = path_.empty() ? tr("untitled") : QFileInfo(displayed(path_)).fileName();
+  const QString name = path_.empty() ? tr("untitled") : shownName(path_.filename());
   setWindowTitle(name + QStringLiteral("[*] - ") + QString::fromLatin1(kProgram));
 }
 
@@ -260,8 +267,8 @@ bool EditorWindow::maybeSave() {
   return answer == QMessageBox::Save ? Save() : answer == QMessageBox::Discard;
 }
 
-void EditorWindow::rememberRecent(const std::string& path) {
-  recent_.Add(path);
+void EditorWindow::rememberRecent(const std::filesystem::path& path) {
+  recent_.Add(path.native());
   QSettings stored = settings();
   recent_.Store(stored);
 }
@@ -269,14 +276,14 @@ void EditorWindow::rememberRecent(const std::string& path) {
 void EditorWindow::fillRecentMenu() {
   recentMenu_->clear();
   for (const std::string& path : recent_.Paths()) {
-    QString label = displayed(path);
+    QString label = shownName(path);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a file name's "&" is no shortcut mark
     recentMenu_->addAction(label, this, [this, path] {
       if (!maybeSave()) return;
       std::error_code ignored;
       if (!std::filesystem::exists(path, ignored)) {
         QMessageBox::warning(this, QString::fromLatin1(kProgram),
-                             tr("%1 is no longer there.").arg(displayed(path)));
+                             tr("%1 is no longer there.").arg(shownName(path)));
         recent_.Remove(path);
         QSettings stored = settings();
         recent_.Store(stored);

@@ -4,8 +4,8 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "control/lumivex.h"
@@ -46,11 +46,14 @@ class EditorWindow : public QMainWindow {
   EditorWindow(const EditorWindow&) = delete;
   EditorWindow& operator=(const EditorWindow&) = delete;
 
-  /// Shows text as the file at path (empty: an untitled buffer) and colours it whole.
-  void Open(const std::string& path, std::u16string_view text, FileFormat format);
+  /// Shows text as the file at path (empty: an untitled buffer) and colours it
+  /// whole; path keeps the name's bytes, which saving writes to unchanged.
+  /// When the file mixed line ends, the status line says which one saving
+  /// writes.
+  void Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format);
   /// Reads the file at path and shows it; on failure tells the user, keeps the
   /// buffer as it was and returns false.
-  bool OpenFile(const std::string& path);
+  bool OpenFile(const std::filesystem::path& path);
   Ondrel::Lumivex& Control() { return control_; }
   Forms::RichTextView& View() { return *view_; }
   LineGutter& Gutter() { return *gutter_; }
@@ -59,7 +62,7 @@ class EditorWindow : public QMainWindow {
   LexemePanel& Lexemes() { return *lexemes_; }
   RecentFiles& Recent() { return recent_; }
   /// The file's path as bytes; empty for an untitled buffer.
-  const std::string& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
   /// Saves to the file's path (asking for one for an untitled buffer). On
   /// failure tells the user, keeps the file as it was and offers Save As;
@@ -92,8 +95,8 @@ class EditorWindow : public QMainWindow {
   void updateTitle();
   /// Asks whether to save a modified buffer; false when the user cancels.
   bool maybeSave();
-  bool saveTo(const std::string& path);
-  void rememberRecent(const std::string& path);
+  bool saveTo(const std::filesystem::path& path);
+  void rememberRecent(const std::filesystem::path& path);
   void fillRecentMenu();
   QString defaultChooser(FileChoice choice);
 
@@ -108,7 +111,7 @@ class EditorWindow : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   RecentFiles recent_;
   FileChooser chooseFile_;
-  std::string path_;
+  std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
 };
 

@@ -8,6 +8,9 @@
 #include <functional>
 #include <iterator>
 
+#include "tools/common/bidi_controls.h"
+#include "tools/common/display_name.h"
+
 namespace Highlight {
 namespace {
 
@@ -26,6 +29,17 @@ char32_t visible(char32_t c) {
 }
 
 void appendUtf8(std::string& out, char32_t c) { utf8::append(c, std::back_inserter(out)); }
+
+/// Appends c as it is shown: a bidirectional control, which would reorder how
+/// the text around it looks, as its marked escape "<U+XXXX>"; anything else
+/// as visible() makes it.
+void appendShown(std::string& out, char32_t c) {
+  if (ToolSupport::IsBidiControl(c)) {
+    out += ToolSupport::BidiEscape(c);
+  } else {
+    appendUtf8(out, visible(c));
+  }
+}
 
 /// Calls run(color, utf8Text) for each run of one colour on each line, and
 /// lineEnd() after each line; the empty line after a final "\n" is skipped.
@@ -55,7 +69,7 @@ void forEachRun(const TextModel& model, const std::function<void(Color, const st
         }
       }
       if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone half, which UTF-8 cannot hold
-      appendUtf8(piece, visible(c));
+      appendShown(piece, c);
     }
     if (!piece.empty()) run(model.PaletteColor(current), piece);
     lineEnd();
@@ -108,7 +122,7 @@ std::string renderAnsi(const TextModel& model, const AnsiOptions& options) {
 
 std::string renderHtml(const TextModel& model, const std::string& title) {
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escapeHtml(title) +
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escapeHtml(ToolSupport::DisplayName(std::string_view(title))) +
       "</title>\n<style>\n"
       "body { margin: 0; background: #ffffff; }\n"
       "pre { margin: 0; padding: 1em; font: 14px/1.4 monospace; color: #000000; background: #ffffff; }\n"

@@ -16,7 +16,8 @@ struct AnsiOptions {
 std::string renderAnsi(const Forms::TextModel& model, const AnsiOptions& options);
 
 /// A standalone HTML page showing the model's text in its colours; title is
-/// the page title (escaped here).
+/// the page title, a file name's bytes (shown as DisplayName shows names, then
+/// escaped for HTML).
 std::string renderHtml(const Forms::TextModel& model, const std::string& title);
 
 }  // namespace Highlight

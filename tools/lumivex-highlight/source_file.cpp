@@ -1,8 +1,7 @@
 // Reading a UTF-8 source file into the UTF-16 text a rich-text box holds.
 #include "source_file.h"
 
-#include <filesystem>
-
+#include "tools/common/source_reader.h"
 #include "tools/common/utf8_file.h"
 
 namespace Highlight {
@@ -17,23 +16,14 @@ SourceText failure(std::string message) {
 }  // namespace
 
 SourceText readSource(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    return failure("cannot open " + path + ": no such file");
-  }
-  if (status.type() == std::filesystem::file_type::directory) {
-    return failure("cannot read " + path + ": it is a directory");
-  }
   std::string bytes;
-  if (auto error = ToolSupport::readBytes(path, bytes); !error.empty()) return failure(std::move(error));
+  if (auto error = ToolSupport::ReadRegularFile(path, bytes); !error.empty()) return failure(std::move(error));
   const auto decoded = ToolSupport::decodeUtf8(path, bytes);
   if (!decoded.error.empty()) return failure(decoded.error);
-  const std::u16string& text = decoded.text;
 
   SourceText out;
   out.ok = true;
-  out.text = ToolSupport::joinCrLf(text);
+  out.text = ToolSupport::joinCrLf(decoded.text);
   return out;
 }
 

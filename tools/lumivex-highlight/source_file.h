@@ -14,8 +14,9 @@ struct SourceText {
 
 /// Reads path whole and decodes it as UTF-8: a leading byte-order mark is
 /// dropped and "\r\n" becomes "\n", as a text box takes text in. Fails for a
-/// missing, unreadable or directory path and for bytes that are not UTF-8
-/// (naming the offset of the first bad byte).
+/// missing or unreadable path, for anything but a regular file (a directory,
+/// a FIFO, /dev/zero) before reading a byte of it, and for bytes that are not
+/// UTF-8 (naming the offset of the first bad byte).
 SourceText readSource(const std::string& path);
 
 }  // namespace Highlight

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scanner/lex.h"
+#include "tools/common/source_reader.h"
 #include "tools/common/utf8_file.h"
 
 namespace {
@@ -27,11 +28,11 @@ const char* kindName(int32_t kind) {
 int main(int argc, char** argv) {
   CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line"};
   std::string path;
-  app.add_option("SOURCE", path, "source file in UTF-8")->required()->check(CLI::ExistingFile);
+  app.add_option("SOURCE", path, "source file in UTF-8")->required();
   CLI11_PARSE(app, argc, argv);
 
   std::string bytes;
-  if (const auto error = ToolSupport::readBytes(path, bytes); !error.empty()) {
+  if (const auto error = ToolSupport::ReadRegularFile(path, bytes); !error.empty()) {
     std::cerr << "lumivex-spans: " << error << "\n";
     return 1;
   }

@@ -1,0 +1,325 @@
+// What the host programs do with the files a user names, as root and as an
+// unprivileged user: only regular files are read, and writing the HTML page
+// never replaces, exposes or redirects what stands at its name.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ToolTesting::Outcome;
+using ToolTesting::readFile;
+
+const std::string kHighlight = LUMIVEX_HIGHLIGHT_PATH;
+const std::string kSpans = LUMIVEX_SPANS_PATH;
+const std::string kLexlist = LEXLIST_PATH;
+
+/// The unprivileged user the permission cases run as, when there is one and
+/// the tests may switch to it.
+const passwd* unprivilegedUser() {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) return nullptr;
+  return ::getpwnam("nobody");
+}
+
+/// Runs any program: the command line names it, after an optional prefix
+/// (timeout, setpriv).
+class HostFiles : public ToolTesting::ToolTest {
+ protected:
+  HostFiles() : ToolTest("/usr/bin/env") {}
+
+  /// program with args, given up after 20 s so that a read that blocks fails
+  /// the test instead of hanging it.
+  Outcome runProgram(const std::string& program, const std::string& args) const {
+    return run("timeout 20 '" + program + "' " + args);
+  }
+  /// The same as the unprivileged user.
+  Outcome runAsUser(const passwd& user, const std::string& program, const std::string& args) const {
+    return run("setpriv --reuid=" + std::to_string(user.pw_uid) + " --regid=" + std::to_string(user.pw_gid) +
+               " --clear-groups timeout 20 '" + program + "' " + args);
+  }
+  /// The names in the test's folder other than the captured output.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string n = e.path().filename().string();
+      if (n != "stdout" && n != "stderr") out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  struct stat statOf(const std::string& name) const {
+    struct stat st {};
+    EXPECT_EQ(::lstat(at(name).c_str(), &st), 0) << name;
+    return st;
+  }
+};
+
+// /dev/zero never ends and a FIFO blocks a reader until someone writes: each
+// program refuses both, and a folder, without reading a byte.
+TEST_F(HostFiles, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo(at("pipe.lum").c_str(), 0644), 0);
+  fs::create_directory(at("folder.lum"));
+  const std::string sources[] = {"/dev/zero", at("pipe.lum"), at("folder.lum")};
+  for (const std::string& source : sources) {
+    for (const std::string& program : {kHighlight, kSpans}) {
+      SCOPED_TRACE(program + " " + source);
+      const Outcome r = runProgram(program, "'" + source + "'");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, fs::path(program).filename().string() + ": '" + source + "' is not a regular file\n");
+    }
+    SCOPED_TRACE("lexlist " + source);
+    const Outcome r = runProgram(kLexlist, "'" + source + "' " + q("out.listing"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lexlist: '" + source + "' is not a regular file\n");
+    EXPECT_FALSE(fs::exists(at("out.listing")));
+  }
+}
+
+// Names are shown as typed, with bytes that are not UTF-8 escaped, and
+// messages give the system's reason.
+TEST_F(HostFiles, MessagesNameTheFileSafely) {
+  const Outcome missing = runProgram(kHighlight, "\"" + at("caf") + "$(printf '\\351').lum\"");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "lumivex-highlight: cannot open source '" + at("caf") +
+                             "\\xE9.lum': No such file or directory\n");
+  const Outcome escape = runProgram(kHighlight, "\"" + at("x") + "$(printf '\\033')[2J.lum\"");
+  EXPECT_EQ(escape.err, "lumivex-highlight: cannot open source '" + at("x") +
+                            "\\x1B[2J.lum': No such file or directory\n");
+  const Outcome bidi = runProgram(kHighlight, "'" + at("a\u202Emul.txt") + "'");
+  EXPECT_EQ(bidi.err, "lumivex-highlight: cannot open source '" + at("a<U+202E>mul.txt") +
+                          "': No such file or directory\n");
+}
+
+/// What must hold of the HTML page's target after a run.
+enum class Expect { Refused, Written };
+
+struct TargetCase {
+  const char* name;
+  /// Makes what stands at "page.html" (and around it) before the run; false to skip.
+  bool (*make)(const fs::path& dir);
+  Expect expect;
+  /// Checks the folder afterwards.
+  void (*check)(const fs::path& dir);
+};
+
+std::string page(const fs::path& p) { return readFile(p); }
+void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+bool isPage(const std::string& s) { return s.rfind("<!DOCTYPE html>", 0) == 0; }
+
+TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
+  write("in.lum", "int x;\n");
+  const TargetCase cases[] = {
+      {"a FIFO stays a FIFO", [](const fs::path& d) { return ::mkfifo((d / "page.html").c_str(), 0644) == 0; },
+       Expect::Refused, [](const fs::path& d) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(d / "page.html"))); }},
+      {"a device stays a device",
+       [](const fs::path& d) {
+         return ::mknod((d / "page.html").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // a /dev/null of our own
+       },
+       Expect::Refused,
+       [](const fs::path& d) { EXPECT_TRUE(fs::is_character_file(fs::symlink_status(d / "page.html"))); }},
+      {"a folder stays a folder", [](const fs::path& d) { return fs::create_directory(d / "page.html"); },
+       Expect::Refused, [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "page.html")); }},
+      {"a symbolic link is written through",
+       [](const fs::path& d) {
+         put(d / "real.html", "old");
+         fs::create_symlink("real.html", d / "page.html");
+         return true;
+       },
+       Expect::Written,
+       [](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "page.html"));
+         EXPECT_TRUE(isPage(page(d / "real.html")));
+       }},
+      {"a link that leads nowhere yet makes its file",
+       [](const fs::path& d) {
+         fs::create_symlink("made.html", d / "page.html");
+         return true;
+       },
+       Expect::Written,
+       [](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "page.html"));
+         EXPECT_TRUE(isPage(page(d / "made.html")));
+       }},
+      {"a private file stays private",
+       [](const fs::path& d) {
+         put(d / "page.html", "secret");
+         return ::chmod((d / "page.html").c_str(), 0600) == 0;
+       },
+       Expect::Written, [](const fs::path& d) {
+         struct stat st {};
+         ::stat((d / "page.html").c_str(), &st);
+         EXPECT_EQ(st.st_mode & 07777, 0600u);
+       }},
+      {"special bits stay",
+       [](const fs::path& d) {
+         put(d / "page.html", "old");
+         return ::chmod((d / "page.html").c_str(), 06755) == 0;
+       },
+       Expect::Written, [](const fs::path& d) {
+         struct stat st {};
+         ::stat((d / "page.html").c_str(), &st);
+         EXPECT_EQ(st.st_mode & 07777, 06755u);
+       }},
+      {"another user's file stays theirs",
+       [](const fs::path& d) {
+         const passwd* user = unprivilegedUser();
+         put(d / "page.html", "old");
+         return user != nullptr && ::chown((d / "page.html").c_str(), user->pw_uid, user->pw_gid) == 0;
+       },
+       Expect::Written, [](const fs::path& d) {
+         struct stat st {};
+         ::stat((d / "page.html").c_str(), &st);
+         EXPECT_EQ(st.st_uid, unprivilegedUser()->pw_uid);
+         EXPECT_EQ(st.st_gid, unprivilegedUser()->pw_gid);
+       }},
+      {"both names of a hard link see the page",
+       [](const fs::path& d) {
+         put(d / "page.html", "old");
+         fs::create_hard_link(d / "page.html", d / "other.html");
+         return true;
+       },
+       Expect::Written, [](const fs::path& d) {
+         EXPECT_TRUE(isPage(page(d / "other.html")));
+         EXPECT_EQ(fs::hard_link_count(d / "page.html"), 2u);
+       }},
+  };
+  for (const TargetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename() != "in.lum") fs::remove_all(e.path());
+    }
+    if (!c.make(dir_)) {
+      std::cout << "left out, the system does not allow it here: " << c.name << "\n";
+      continue;
+    }
+    const std::vector<std::string> before = names();
+    const Outcome r = runProgram(kHighlight, "--html " + q("page.html") + " " + q("in.lum"));
+    if (c.expect == Expect::Refused) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "lumivex-highlight: '" + at("page.html") + "' is not a regular file\n");
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(isPage(page(dir_ / "page.html")));
+    }
+    c.check(dir_);
+    std::vector<std::string> after = names();
+    std::erase(after, "made.html");  // the file the dangling link asked for
+    EXPECT_EQ(after, before);        // no temporary or leftover file
+  }
+}
+
+// The page used to be written to ".NAME.tmp-PID" with an open that follows a
+// link: a link planted there by anyone who may write the folder turned the
+// run into a write to any file the user may write.
+TEST_F(HostFiles, ALinkPlantedAtATemporaryNameIsNotFollowed) {
+  write("in.lum", "int x;\n");
+  write("victim", "precious\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child plants the link at the name its own process would use, then
+    // becomes the program (same process id).
+    const std::string planted = at(".page.html.tmp-" + std::to_string(::getpid()));
+    if (::symlink(at("victim").c_str(), planted.c_str()) != 0) ::_exit(99);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    ::execl(kHighlight.c_str(), kHighlight.c_str(), "--html", at("page.html").c_str(), at("in.lum").c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFile(at("victim")), "precious\n");
+  EXPECT_TRUE(isPage(readFile(at("page.html"))));
+}
+
+// As a user without privileges: what the user may not write is refused with
+// the system's reason, and a file the user may write but not replace (another
+// user's, or in a folder the user may not write) is written in place.
+TEST_F(HostFiles, PermissionsAreTheUsersOwn) {
+  const passwd* user = unprivilegedUser();
+  if (user == nullptr) GTEST_SKIP() << "needs root and an unprivileged user to switch to";
+  write("in.lum", "int x;\n");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const fs::path locked = dir_ / "locked";  // a folder the user may not write
+  fs::create_directory(locked);
+
+  struct Case {
+    const char* name;
+    fs::path target;
+    uid_t owner;
+    mode_t mode;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {"the user's own read-only file", dir_ / "readonly.html", user->pw_uid, 0444, Expect::Refused},
+      {"another user's file the user may not write", dir_ / "theirs.html", 0, 0644, Expect::Refused},
+      {"another user's file the user may write", dir_ / "shared.html", 0, 0666, Expect::Written},
+      {"the user's file in a folder the user may not write", locked / "mine.html", user->pw_uid, 0644,
+       Expect::Written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(c.target) << "old"; }
+    ASSERT_EQ(::chown(c.target.c_str(), c.owner, c.owner == 0 ? 0 : user->pw_gid), 0);
+    ASSERT_EQ(::chmod(c.target.c_str(), c.mode), 0);
+    const Outcome r = runAsUser(*user, kHighlight, "--html '" + c.target.string() + "' " + q("in.lum"));
+    struct stat st {};
+    ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    if (c.expect == Expect::Refused) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "lumivex-highlight: cannot write '" + c.target.string() + "': Permission denied\n");
+      EXPECT_EQ(readFile(c.target), "old");
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(isPage(readFile(c.target)));
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
+}
+
+// A source the user may not read is refused with the system's reason by
+// every program, and lexlist then leaves its listing alone.
+TEST_F(HostFiles, AnUnreadableSourceIsRefusedWithTheReason) {
+  const passwd* user = unprivilegedUser();
+  if (user == nullptr) GTEST_SKIP() << "needs root and an unprivileged user to switch to";
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  write("locked.lum", "int x;\n");
+  ASSERT_EQ(::chmod(at("locked.lum").c_str(), 0600), 0);  // root's own
+  write("listing", "old listing\n");
+  ASSERT_EQ(::chmod(at("listing").c_str(), 0666), 0);
+  const std::string reason = "cannot open source '" + at("locked.lum") + "': Permission denied\n";
+  for (const std::string& program : {kHighlight, kSpans}) {
+    SCOPED_TRACE(program);
+    const Outcome r = runAsUser(*user, program, q("locked.lum"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fs::path(program).filename().string() + ": " + reason);
+  }
+  const Outcome r = runAsUser(*user, kLexlist, q("locked.lum") + " " + q("listing"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "lexlist: " + reason);
+  EXPECT_EQ(readFile(at("listing")), "old listing\n");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// SourceReader: open without blocking, check the type on the open descriptor, read whole.
+#include "tools/common/source_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/common/display_name.h"
+
+namespace ToolSupport {
+
+OpenedSource OpenRegularSource(const std::filesystem::path& path) {
+  OpenedSource out;
+  // O_NONBLOCK: opening a FIFO with no writer would wait for one. The type is
+  // checked on the descriptor itself, so nothing can be swapped in between.
+  out.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!out.fd.IsOpen()) {
+    out.error = "cannot open source " + Quoted(path) + ": " + std::strerror(errno);
+    return out;
+  }
+  struct stat st {};
+  if (::fstat(out.fd.Get(), &st) != 0) {
+    out.error = "cannot open source " + Quoted(path) + ": " + std::strerror(errno);
+    out.fd.Reset();
+    return out;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    out.error = Quoted(path) + " is not a regular file";
+    out.fd.Reset();
+    return out;
+  }
+  // Reads of a regular file never block; clear the flag all the same.
+  const int flags = ::fcntl(out.fd.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(out.fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  return out;
+}
+
+std::string ReadRegularFile(const std::filesystem::path& path, std::string& bytes) {
+  OpenedSource source = OpenRegularSource(path);
+  if (!source.error.empty()) return source.error;
+  struct stat st {};
+  std::string out;
+  if (::fstat(source.fd.Get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  // A file may say size 0 and still hold text (files under /proc): read to the end.
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(source.fd.Get(), chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return "cannot read source " + Quoted(path) + ": " + std::strerror(errno);
+    }
+    out.append(chunk, static_cast<std::size_t>(n));
+  }
+  bytes = std::move(out);
+  return {};
+}
+
+}  // namespace ToolSupport
