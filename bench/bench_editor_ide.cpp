@@ -2,7 +2,8 @@
 // runs on the dock's worker thread, the two shares of a refresh that stay on
 // the GUI thread (copying the text, showing the rows), and one keystroke from key event to painted frame in the whole
 // editor window (gutter, underlines and dock included), with the dock idle
-// and with its scan running, under the offscreen platform.
+// and with its scan running; and the caret's repaint at the end of a 10 MB
+// line with and without an underline; under the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/corpus.h"
+#include "diagnostic_overlay.h"
 #include "editor_window.h"
 #include "lexeme_panel.h"
 #include "lexeme_scan.h"
@@ -153,6 +155,29 @@ void keystrokeToFrame(benchmark::State& state, bool scanning) {
   state.counters["keys_during_scan"] = static_cast<double>(duringScan);
 }
 
+/// Repaints the cells around the caret at the end of a 10 MB line, as a caret
+/// blink does, in the editor window; with `stray`, the line begins with a ".",
+/// so its scan stops at once: it is underlined from there to its end (and
+/// stays black).
+void longLineRepaint(benchmark::State& state, bool stray) {
+  std::u16string line;
+  if (stray) line += u'.';
+  while (line.size() < 10'000'000) line += u"abc = 1; ";
+  Editor::EditorWindow window;
+  window.Open("", line, {});
+  window.resize(1120, 700);
+  window.show();
+  for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) {
+    QCoreApplication::processEvents();
+  }
+  window.GoToLine(1, static_cast<int64_t>(line.size()) + 1);
+  QCoreApplication::processEvents();
+  QWidget* viewport = window.View().viewport();
+  const QRect caret = window.View().CharacterRect(window.View().Caret()).adjusted(-2, 0, 2, 0);
+  viewport->repaint(caret);  // the underline's place is measured once per text
+  for (auto _ : state) viewport->repaint(caret);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +193,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(scanning ? "EditorKeystrokeToFrame/scanning/100000" : "EditorKeystrokeToFrame/idle/100000",
                                  keystrokeToFrame, scanning)
         ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+  }
+  for (const bool stray : {false, true}) {
+    benchmark::RegisterBenchmark(stray ? "EditorLongLineRepaint/underlined/10MB" : "EditorLongLineRepaint/clean/10MB",
+                                 longLineRepaint, stray)
+        ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -31,14 +31,19 @@ DiagnosticOverlay::DiagnosticOverlay(Forms::RichTextView& view) : QWidget(view.v
   show();
 }
 
-std::optional<LineDiagnostic> DiagnosticOverlay::DiagnosisOf(int64_t line) {
-  const auto& model = view_.Box().Model();
-  if (line < 0 || line >= model.LineCount()) return std::nullopt;
+DiagnosticOverlay::Entry& DiagnosticOverlay::entryOf(int64_t line) {
   if (const auto known = diagnoses_.find(line); known != diagnoses_.end()) return known->second;
+  const auto& model = view_.Box().Model();
   const auto l = static_cast<decltype(model.LineCount())>(line);
   const auto start = model.LineStart(l);
   const std::u16string text = model.Substr(start, model.LineEnd(l) - start);
-  return diagnoses_[line] = DiagnoseLine(text);
+  return diagnoses_[line] = Entry{DiagnoseLine(text)};
+}
+
+std::optional<LineDiagnostic> DiagnosticOverlay::DiagnosisOf(int64_t line) {
+  const auto& model = view_.Box().Model();
+  if (line < 0 || line >= model.LineCount()) return std::nullopt;
+  return entryOf(line).diagnosis;
 }
 
 // The view repaints the lines an edit changed or moved, and this layer with
@@ -46,15 +51,25 @@ std::optional<LineDiagnostic> DiagnosticOverlay::DiagnosisOf(int64_t line) {
 void DiagnosticOverlay::Invalidate() { diagnoses_.clear(); }
 
 QRect DiagnosticOverlay::UnderlinedRect(int64_t line) {
-  const auto diagnosis = DiagnosisOf(line);
-  if (!diagnosis) return {};
   const auto& model = view_.Box().Model();
-  const auto l = static_cast<decltype(model.LineCount())>(line);
-  const auto start = model.LineStart(l);
-  // CharacterRect holds the grid's margin and the scroll position already.
-  const QRect from = view_.CharacterRect(start + static_cast<std::remove_const_t<decltype(start)>>(diagnosis->index));
-  const QRect end = view_.CharacterRect(model.LineEnd(l));
-  return QRect(from.topLeft(), QPoint(std::max(from.right(), end.left() - 1), from.bottom()));
+  if (line < 0 || line >= model.LineCount()) return {};
+  Entry& entry = entryOf(line);
+  if (!entry.diagnosis) return {};
+  // Where the stretch lies along the line is measured once per text and cell
+  // width: finding the column of a character walks the line up to it.
+  if (entry.cellWidth != view_.CellWidth()) {
+    const auto l = static_cast<decltype(model.LineCount())>(line);
+    const auto start = model.LineStart(l);
+    using Position = std::remove_const_t<decltype(start)>;
+    const int origin = view_.GridOrigin().x();
+    entry.fromX = view_.CharacterRect(start + static_cast<Position>(entry.diagnosis->index)).left() - origin;
+    entry.endX = std::max(entry.fromX + 1, static_cast<qreal>(view_.CharacterRect(model.LineEnd(l)).left() - origin));
+    entry.cellWidth = view_.CellWidth();
+  }
+  const int top = view_.GridOrigin().y() + static_cast<int>(line - view_.FirstVisibleLine()) * view_.LineHeight();
+  const auto left = static_cast<int>(view_.GridOrigin().x() + entry.fromX);
+  const auto right = static_cast<int>(view_.GridOrigin().x() + entry.endX) - 1;
+  return QRect(QPoint(left, top), QPoint(right, top + view_.LineHeight() - 1));
 }
 
 int64_t DiagnosticOverlay::lineAt(QPoint point) const {

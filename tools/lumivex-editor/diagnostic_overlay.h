@@ -42,11 +42,22 @@ class DiagnosticOverlay : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// What is known of one line: its diagnosis, and where its underline runs
+  /// in pixels from the grid's left edge (valid while cellWidth is the view's).
+  struct Entry {
+    std::optional<LineDiagnostic> diagnosis;
+    qreal fromX = 0;
+    qreal endX = 0;
+    qreal cellWidth = -1;
+  };
+
   /// The line shown at a point of the viewport.
   int64_t lineAt(QPoint point) const;
+  /// The entry of a line of the text, diagnosed on first use.
+  Entry& entryOf(int64_t line);
 
   Forms::RichTextView& view_;
-  std::unordered_map<int64_t, std::optional<LineDiagnostic>> diagnoses_;
+  std::unordered_map<int64_t, Entry> diagnoses_;
 };
 
 }  // namespace Editor
