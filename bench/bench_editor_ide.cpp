@@ -75,8 +75,9 @@ void scanText(benchmark::State& state) {
     benchmark::DoNotOptimize(rows);
   }
   state.counters["rows"] = static_cast<double>(rows);
-  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(text.size()) * 1e-6 * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+  const double megabytes = static_cast<double>(text.size()) * 1e-6;
+  state.counters["MB_per_s"] =
+      benchmark::Counter(megabytes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 /// What a refresh does on the GUI thread when the scan starts: copy the text
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CopyForScan/100000", copyForScan)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ShowListing/100000", showListing)->Unit(benchmark::kMillisecond);
   for (const bool scanning : {false, true}) {
-    benchmark::RegisterBenchmark(scanning ? "EditorKeystrokeToFrame/scanning/100000" : "EditorKeystrokeToFrame/idle/100000",
-                                 keystrokeToFrame, scanning)
+    const char* name = scanning ? "EditorKeystrokeToFrame/scanning/100000" : "EditorKeystrokeToFrame/idle/100000";
+    benchmark::RegisterBenchmark(name, keystrokeToFrame, scanning)
         ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
   }
   for (const bool stray : {false, true}) {

@@ -446,7 +446,8 @@ class EditorIdeTest : public QObject {
     QCOMPARE(redPixels(image, beforeBang.adjusted(0, beforeBang.height() - 4, -2, 0)), 0);
 
     // The reason in a tooltip over the stretch, and in the status line on its line.
-    const QString reason = QStringLiteral("\"!\" without \"=\" after it is no delimiter: the line is not scanned past it");
+    const QString reason =
+        QStringLiteral("\"!\" without \"=\" after it is no delimiter: the line is not scanned past it");
     QHelpEvent help(QEvent::ToolTip, bang.center(), view.viewport()->mapToGlobal(bang.center()));
     QApplication::sendEvent(view.viewport(), &help);
     QCOMPARE(QToolTip::text(), reason);

@@ -18,7 +18,9 @@
 namespace Editor {
 namespace {
 
-std::u16string utf16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+std::u16string utf16(const QString& s) {
+  return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
+}
 
 }  // namespace
 
@@ -103,7 +105,8 @@ bool FindBar::selectionMatches() const {
 bool FindBar::Find(bool forward) {
   const std::u16string wanted = needle();
   const auto from = forward ? std::max(view_.Anchor(), view_.Caret()) : std::min(view_.Anchor(), view_.Caret());
-  const auto at = FindText(view_.Box().Text(), wanted, from, {.forward = forward, .matchCase = matchCase_->isChecked()});
+  const SearchOptions options{.forward = forward, .matchCase = matchCase_->isChecked()};
+  const auto at = FindText(view_.Box().Text(), wanted, from, options);
   if (!at) {
     note_->setText(wanted.empty() ? QString() : tr("No match"));
     return false;

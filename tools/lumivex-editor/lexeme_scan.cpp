@@ -4,82 +4,22 @@
 #include <utf8.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "buffer_bytes.h"
 #include "stderr_capture.h"
+#include "temporary_file.h"
 
 namespace Editor {
 namespace {
-
-namespace fs = std::filesystem;
 
 /// The listing's labels by lexeme type, LT_KEYWORD (index 1) to LT_IDENT.
 constexpr std::array<std::string_view, 5> kLabels{"", "Slugebnoye slovo", "Razdelitel", "Constanta",
                                                   "Identeficator"};
 constexpr std::string_view kCommentLine = "Kommentariy\n";
 constexpr std::string_view kStrayLine = "Oshibka\n";
-
-/// A file created empty and private (mode 0600) under the temporary folder,
-/// removed with the object.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string_view stem) {
-    std::error_code ignored;
-    fs::path folder = fs::temp_directory_path(ignored);
-    if (folder.empty()) folder = "/tmp";
-    std::string name = (folder / (std::string(stem) + "-XXXXXX")).native();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-      error_ = "cannot create a temporary file in " + folder.native() + ": " + std::strerror(errno);
-      return;
-    }
-    fd_ = fd;
-    path_ = name;
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& Path() const { return path_; }
-  const std::string& Error() const { return error_; }
-
-  /// Writes bytes whole and closes the file; false (with Error) when that fails.
-  bool WriteAndClose(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  std::string path_;
-  std::string error_;
-};
 
 /// The UTF-16 name the file scanner takes for a path, or nothing when the
 /// path's bytes are not UTF-8.

@@ -48,7 +48,9 @@ QVariant LexemeTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LexemeTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
   switch (section) {
     case LineColumn: return tr("Line");
     case ColumnColumn: return tr("Column");

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     window.Open(path, source.text, source.format);
     if (caret) window.GoToLine(caret->line, caret->column);
     if (!screenshot.empty()) {
-      Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot), {.tooltip = tooltip, .layout = layout});
+      const Editor::ScreenshotScene scene{.tooltip = tooltip, .layout = layout};
+      Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot), scene);
     }
     window.show();
     return QApplication::exec();
