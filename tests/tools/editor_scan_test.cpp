@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,50 @@ TEST_F(ScanTextTest, TheScansMessagesArePlacedWhereItStoppedAndNeverReachStandar
     EXPECT_EQ(m.position, c.position) << c.name;
     EXPECT_EQ(m.line, c.line) << c.name;
     EXPECT_EQ(m.column, c.column) << c.name;
+  }
+  EXPECT_TRUE(folderEmpty());
+}
+
+/// UTF-8 of a stretch of UTF-16 text (no lone surrogates in it).
+std::string utf8Of(std::u16string_view text) { return Editor::BufferBytes(text).Bytes(); }
+
+TEST_F(ScanTextTest, EveryPlacedRowCoversWhatTheScannerRecordedForIt) {
+  // Texts put together from pieces of every kind, stray characters now and then.
+  const std::u16string pieces[] = {u"int",   u"while", u"x1",     u"12.5", u" ",      u"\n",        u"\r\n",
+                                   u";",     u"!=",    u"<=",     u"(",    u"\"a b\"", u"\"l1\r\nl2\"", u"\"\u00e9\"",
+                                   u"/* c */", u"/*\n*/", u"/**/", u"\"\U0001F600\""};
+  const std::u16string strays[] = {u"\u00e9", u".", u"\t", u"!", u"\"open", u"/* open", u"\U0001F600"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 150; ++round) {
+    std::u16string text;
+    const int count = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) {
+      text += random() % 30 == 0 ? strays[random() % std::size(strays)] : pieces[random() % std::size(pieces)];
+      if (random() % 2 == 0) text += u' ';  // pieces that would join into one lexeme stay apart
+    }
+    const Editor::LexemeListing listing = Editor::ScanText(text);
+    ASSERT_EQ(listing.error, "");
+    int64_t previousEnd = 0;
+    for (const auto& row : listing.rows) {
+      ASSERT_TRUE(row.placed) << row.label;
+      ASSERT_LE(previousEnd, row.start) << row.label;
+      ASSERT_LT(row.start, row.end) << row.label;
+      ASSERT_LE(row.end, static_cast<int64_t>(text.size()));
+      const std::u16string_view covered(text.data() + row.start, static_cast<std::size_t>(row.end - row.start));
+      if (row.label == "Kommentariy") {
+        EXPECT_TRUE(covered.starts_with(u"/*") && (covered.size() == 2 || covered.ends_with(u"*/"))) << round;
+      } else if (row.label == "Oshibka") {
+        EXPECT_TRUE(covered.size() == 1 || (covered.size() == 2 && covered[0] >= 0xD800)) << round;
+      } else if (covered.front() == u'"') {
+        std::string inside = utf8Of(covered.substr(1, covered.size() - 2));
+        for (std::size_t at; (at = inside.find("\r\n")) != std::string::npos;) inside.erase(at, 1);
+        EXPECT_TRUE(covered.size() >= 2 && covered.back() == u'"') << round;
+        EXPECT_EQ(inside, row.text) << round;
+      } else {
+        EXPECT_EQ(utf8Of(covered), row.text) << round;
+      }
+      previousEnd = row.end;
+    }
   }
   EXPECT_TRUE(folderEmpty());
 }
