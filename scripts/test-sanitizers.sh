@@ -8,7 +8,7 @@ jobs="$(nproc)"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DLUMIVEX_BUILD_BENCH=OFF \
+  -DLUMIVEX_BUILD_BENCH=OFF -DLUMIVEX_BUILD_MANPAGES=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   >/dev/null
 cmake --build "$build" -j "$jobs"

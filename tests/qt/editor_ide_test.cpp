@@ -550,9 +550,10 @@ class EditorIdeTest : public QObject {
       QProcess editor;
       editor.start(QStringLiteral(LUMIVEX_EDITOR), {QStringLiteral("--line"), QString::fromLatin1(bad)});
       QVERIFY(editor.waitForFinished(20000));
-      QCOMPARE(editor.exitCode(), 1);
+      QCOMPARE(editor.exitCode(), 2);  // a usage error
       QCOMPARE(QString::fromUtf8(editor.readAllStandardError()),
-               QStringLiteral("lumivex-editor: invalid --line: '%1' (expected LINE or LINE:COLUMN, from 1)\n")
+               QStringLiteral("lumivex-editor: invalid --line: '%1' (expected LINE or LINE:COLUMN, from 1)\n"
+                              "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]\n")
                    .arg(QString::fromLatin1(bad)));
     }
   }

@@ -289,19 +289,22 @@ class EditorTest : public QObject {
     const struct {
       QStringList arguments;
       QString message;
+      int exitCode;  // 1: a file that cannot be used; 2: a usage error
     } cases[] = {
-        {{bad}, QStringLiteral("lumivex-editor: '") + bad + QStringLiteral("' is not valid UTF-8 at byte offset 3\n")},
+        {{bad}, QStringLiteral("lumivex-editor: '") + bad + QStringLiteral("' is not valid UTF-8 at byte offset 3\n"), 1},
         {{QStringLiteral("--color-keywords"), QStringLiteral("blue"), bad},
-         QStringLiteral("lumivex-editor: invalid colour for --color-keywords: 'blue' (expected #RRGGBB)\n")},
+         QStringLiteral("lumivex-editor: invalid colour for --color-keywords: 'blue' (expected #RRGGBB)\n"
+                        "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]\n"),
+         2},
         {{dir.path()},
-         QStringLiteral("lumivex-editor: '") + dir.path() + QStringLiteral("' is not a regular file\n")},
+         QStringLiteral("lumivex-editor: '") + dir.path() + QStringLiteral("' is not a regular file\n"), 1},
     };
     for (const auto& c : cases) {
       QProcess editor;
       editor.start(QStringLiteral(LUMIVEX_EDITOR), c.arguments);
       QVERIFY(editor.waitForFinished(20000));
       QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
-      QCOMPARE(editor.exitCode(), 1);
+      QCOMPARE(editor.exitCode(), c.exitCode);
       QCOMPARE(QString::fromUtf8(editor.readAllStandardError()), c.message);
     }
   }

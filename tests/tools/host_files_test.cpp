@@ -118,7 +118,6 @@ struct TargetCase {
   void (*check)(const fs::path& dir);
 };
 
-std::string page(const fs::path& p) { return readFile(p); }
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 bool isPage(const std::string& s) { return s.rfind("<!DOCTYPE html>", 0) == 0; }
 
@@ -144,7 +143,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
        Expect::Written,
        [](const fs::path& d) {
          EXPECT_TRUE(fs::is_symlink(d / "page.html"));
-         EXPECT_TRUE(isPage(page(d / "real.html")));
+         EXPECT_TRUE(isPage(readFile(d / "real.html")));
        }},
       {"a link that leads nowhere yet makes its file",
        [](const fs::path& d) {
@@ -154,7 +153,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
        Expect::Written,
        [](const fs::path& d) {
          EXPECT_TRUE(fs::is_symlink(d / "page.html"));
-         EXPECT_TRUE(isPage(page(d / "made.html")));
+         EXPECT_TRUE(isPage(readFile(d / "made.html")));
        }},
       {"a private file stays private",
        [](const fs::path& d) {
@@ -195,7 +194,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
          return true;
        },
        Expect::Written, [](const fs::path& d) {
-         EXPECT_TRUE(isPage(page(d / "other.html")));
+         EXPECT_TRUE(isPage(readFile(d / "other.html")));
          EXPECT_EQ(fs::hard_link_count(d / "page.html"), 2u);
        }},
   };
@@ -215,7 +214,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
       EXPECT_EQ(r.err, "lumivex-highlight: '" + at("page.html") + "' is not a regular file\n");
     } else {
       EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_TRUE(isPage(page(dir_ / "page.html")));
+      EXPECT_TRUE(isPage(readFile(dir_ / "page.html")));
     }
     c.check(dir_);
     std::vector<std::string> after = names();

@@ -2,15 +2,19 @@
 // standard error for each way of calling it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/tools/tool_test.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using ToolTesting::Outcome;
 using ToolTesting::readFile;
 
@@ -58,26 +62,36 @@ TEST_F(Lexlist, PrintsTheRecordOnRequest) {
             "1 \"2\"\n");
 }
 
-TEST_F(Lexlist, ScanErrorsAreReportedWithStatusZero) {
+TEST_F(Lexlist, ScanErrorsAreReportedWithStatusThree) {
   write("in.lum", "a \"open");
   const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "Ne zakritiye kavichki\n");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "Ne zakritiye kavichki\n" + at("in.lum") +
+                       ":1:3: error: the scan stopped at a quoted text that is never closed\n");
   EXPECT_EQ(readFile(at("out.txt")), "Identeficator a type 4\n");
 }
 
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The last line names the file and the reason, and the shell prompt starts on
+// a line of its own after the scanner's "err".
 TEST_F(Lexlist, FilesThatCannotBeUsed) {
   write("in.lum", "int x;");
   struct Case {
     std::string args;
-    std::string err;
+    std::string err;  ///< the scanner's own "err" (when it ran), then the host's line
   };
   const Case cases[] = {
       {q("missing.lum") + " " + q("out.txt"),
        "lexlist: cannot open source '" + at("missing.lum") + "': No such file or directory\n"},
-      {q("in.lum") + " " + q("in.lum"), "err\nlexlist: cannot write '" + at("in.lum") + "': it is the source file\n"},
+      {q("in.lum") + " " + q("in.lum"),
+       "err\nlexlist: '" + at("in.lum") + "' and '" + at("in.lum") + "' are the same file\n"},
+      {q("gone.lum") + " " + q("gone.lum"),
+       "lexlist: cannot open source '" + at("gone.lum") + "': No such file or directory\n"},
       {q("in.lum") + " " + q("no-dir/out.txt"),
-       "err\nlexlist: cannot write '" + at("no-dir/out.txt") + "': No such file or directory\n"},
+       "err\nlexlist: cannot write listing '" + at("no-dir/out.txt") + "': No such file or directory\n"},
       {"\"$(printf '\\377')\" " + q("out.txt"), "lexlist: the SOURCE name is not valid UTF-8 (byte 0)\n"},
   };
   for (const auto& c : cases) {
@@ -122,15 +136,138 @@ TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
   }
 }
 
+// A listing that fails while it is written: with a file-size limit of 512
+// bytes (and SIGXFSZ ignored) the write fails as on a full disk, and the reason
+// the system gave is the one reported.
+TEST_F(Lexlist, ListingThatCannotBeWrittenWhole) {
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "x ";
+  write("in.lum", many);
+  const Outcome r = run(q("in.lum") + " " + q("out.txt"), "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(endsWith(r.err, "\nlexlist: cannot write listing '" + at("out.txt") + "': File too large\n")) << r.err;
+  EXPECT_EQ(readFile(at("in.lum")), many);
+}
+
 TEST_F(Lexlist, UsageErrors) {
-  for (const std::string& args : {std::string(), q("in.lum"), std::string("a b c"), std::string("--bogus a b")}) {
+  for (const std::string& args : {std::string(), q("in.lum"), std::string("a b c"), std::string("--bogus a b"),
+                                  std::string("--json --lexemes a b")}) {
     const Outcome r = lexlist(args);
     EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("usage: lexlist [--lexemes] SOURCE LISTING\n"), std::string::npos) << args;
+    EXPECT_EQ(r.err.rfind("lexlist: ", 0), 0u) << args;
+    EXPECT_TRUE(endsWith(r.err, "\nusage: lexlist [--lexemes | --json] SOURCE LISTING\n")) << args;
+    EXPECT_EQ(r.out, "") << args;
   }
   const Outcome help = lexlist("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--lexemes"), std::string::npos);
+  EXPECT_NE(help.out.find("--json"), std::string::npos);
+}
+
+struct Stop {
+  const char* name;
+  std::string source;
+  std::string partMessage;  ///< what the scanner itself says first, if anything
+  std::string where;        ///< ":LINE:COLUMN"
+  std::string why;
+};
+
+// Line and column count from 1; a column counts characters, a CR LF ends one line.
+TEST_F(Lexlist, SaysWhereAndWhyTheScanStopped) {
+  const std::string word81(81, 'w');
+  const Stop cases[] = {
+      {"lone bang", "a != b ! c", "", ":1:8", "the scan stopped at '!' (only \"!=\" is a delimiter)"},
+      {"bang at the end", "x = 1;\n!", "", ":2:1", "the scan stopped at '!' (only \"!=\" is a delimiter)"},
+      {"tab", "x\ty", "", ":1:2", "the scan stopped at a tab (only blanks and line ends separate lexemes)"},
+      {"underscore", "int a_b;", "", ":1:6", "the scan stopped at '_', a character outside the language"},
+      {"number begun by a point", "x = .5;", "", ":1:5", "the scan stopped at '.' (a number begins with a digit)"},
+      {"letter above 127", "x = 1;\r\n  \xC3\xA9t\xC3\xA9", "", ":2:3",
+       "the scan stopped at '\xC3\xA9' (U+00E9), a character outside the language (letters are A to Z and a to z)"},
+      {"byte that is no UTF-8", "ab \xE9", "", ":1:4", "the scan stopped at byte 0xE9, a character outside the language"},
+      {"invisible character shown by its code", "a \xE2\x80\xAE", "", ":1:3",
+       "the scan stopped at U+202E, a character outside the language (letters are A to Z and a to z)"},
+      {"lone carriage return", "a\r\nb\rc", "", ":2:2", "the scan stopped at a carriage return that no line feed follows"},
+      {"columns count characters", "\"\xC3\xA9\xC3\xA9\" !", "", ":1:6",
+       "the scan stopped at '!' (only \"!=\" is a delimiter)"},
+      {"unclosed quote", "x = \"abc\n\nd", "Ne zakritiye kavichki\n", ":1:5",
+       "the scan stopped at a quoted text that is never closed"},
+      {"unclosed comment", "a\r\n /* x", "Ne zakritiy kommentariy\n", ":2:2",
+       "the scan stopped at a comment that is never closed (no \"*/\" follows)"},
+      {"over-long word", "int " + word81, "Too long Identificator or Constant\n", ":1:5",
+       "the scan stopped at a word longer than 80 characters"},
+      {"over-long number", "x\n" + std::string(81, '7'), "Too long Identificator or Constant\n", ":2:1",
+       "the scan stopped at a number longer than 80 characters"},
+      {"over-long quoted text", "x = \"" + word81 + "\"", "Too long Identificator or Constant\n", ":1:5",
+       "the scan stopped at a quoted text longer than 80 characters"},
+  };
+  for (const Stop& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("in.lum", c.source);
+    const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, c.partMessage + at("in.lum") + c.where + ": error: " + c.why + "\n");
+  }
+  // The listing keeps what came before the stop.
+  write("in.lum", "int x;\n_");
+  EXPECT_EQ(lexlist(q("in.lum") + " " + q("out.txt")).status, 3);
+  EXPECT_EQ(readFile(at("out.txt")),
+            "Slugebnoye slovo int type 1\nIdenteficator x type 4\nRazdelitel ; type 2\nOshibka\n");
+}
+
+using Json = nlohmann::json;
+
+std::vector<Json> jsonLines(const std::string& text) {
+  std::vector<Json> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+  return out;
+}
+
+// Every lexeme object matches its listing line, and its offset and length
+// point at its text in the source.
+TEST_F(Lexlist, JsonLinesAgreeWithTheListing) {
+  const std::string demo = readFile(LUMIVEX_SOURCE_DIR "/examples/demo.lum");
+  write("demo.lum", demo);
+  const Outcome r = lexlist("--json " + q("demo.lum") + " " + q("out.txt"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<Json> objects = jsonLines(r.out);
+  ASSERT_GE(objects.size(), 2u);
+
+  std::vector<std::string> listed;
+  std::istringstream listing(readFile(at("out.txt")));
+  for (std::string line; std::getline(listing, line);) {
+    if (line != "Kommentariy") listed.push_back(line);
+  }
+  ASSERT_EQ(listed.size(), objects.size() - 1);
+  for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
+    const Json& o = objects[i];
+    const std::string text = o["text"];
+    EXPECT_EQ(o["label"].get<std::string>() + " " + text + " type " + std::to_string(o["code"].get<int>()), listed[i]);
+    const std::string piece = demo.substr(o["offset"].get<std::size_t>(), o["length"].get<std::size_t>());
+    EXPECT_EQ(piece, o["code"] == 3 && piece.front() == '"' ? "\"" + text + "\"" : text);
+  }
+  EXPECT_EQ(objects.back(),
+            Json::parse(R"({"end":true,"state":7,"state_name":"S_END","lexemes":)" +
+                        std::to_string(objects.size() - 1) + R"(,"error":null})"));
+}
+
+TEST_F(Lexlist, JsonLinesGivePlacesAndTheError) {
+  write("in.lum", "int x;\r\n\"\xC3\xA9\xFF\" y\n  ! z");
+  const Outcome r = lexlist("--json " + q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 3);
+  const std::vector<Json> expected = {
+      Json::parse(R"({"code":1,"label":"Slugebnoye slovo","text":"int","offset":0,"length":3,"line":1,"column":1})"),
+      Json::parse(R"({"code":4,"label":"Identeficator","text":"x","offset":4,"length":1,"line":1,"column":5})"),
+      Json::parse(R"({"code":2,"label":"Razdelitel","text":";","offset":5,"length":1,"line":1,"column":6})"),
+      // A byte that is not UTF-8 becomes U+FFFD in the text; offset and length still cover it.
+      Json::parse(R"({"code":3,"label":"Constanta","text":"\u00e9\ufffd","offset":8,"length":5,"line":2,"column":1})"),
+      Json::parse(R"({"code":4,"label":"Identeficator","text":"y","offset":14,"length":1,"line":2,"column":6})"),
+      Json::parse(R"({"end":true,"state":6,"state_name":"S_ERROR","lexemes":5,"error":{"reason":"lone-bang",)"
+                  R"j("message":"the scan stopped at '!' (only \"!=\" is a delimiter)","offset":18,"line":3,"column":3}})j"),
+  };
+  EXPECT_EQ(jsonLines(r.out), expected);
+  EXPECT_EQ(r.err, at("in.lum") + ":3:3: error: the scan stopped at '!' (only \"!=\" is a delimiter)\n");
 }
 
 }  // namespace

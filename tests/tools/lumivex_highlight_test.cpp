@@ -35,6 +35,7 @@ constexpr const char* kBlue = "\x1b[38;2;0;0;255m";
 constexpr const char* kRed = "\x1b[38;2;255;0;0m";
 constexpr const char* kDarkCyan = "\x1b[38;2;0;139;139m";
 constexpr const char* kBlack = "\x1b[38;2;0;0;0m";
+constexpr const char* kDefaultForeground = "\x1b[39m";
 
 class Highlight : public ToolTesting::ToolTest {
  protected:
@@ -44,7 +45,7 @@ class Highlight : public ToolTesting::ToolTest {
 const std::string kDemo = LUMIVEX_SOURCE_DIR "/examples/demo.lum";
 
 TEST_F(Highlight, ShowsTheBundledExampleInTheControlsColours) {
-  const Outcome r = run("'" + kDemo + "'");
+  const Outcome r = run("--color=always --background '" + kDemo + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(withoutEscapes(r.out), readFile(kDemo));  // the text itself, unchanged
@@ -53,7 +54,7 @@ TEST_F(Highlight, ShowsTheBundledExampleInTheControlsColours) {
   EXPECT_NE(r.out.find(std::string(kRed) + ">=" + kBlack + " " + kDarkCyan + "100"), std::string::npos);
   EXPECT_NE(r.out.find(std::string(kBlack) + "  /* declarations */"), std::string::npos);
   EXPECT_NE(r.out.find("\x1b[48;2;255;255;255m"), std::string::npos);
-  EXPECT_EQ(run("--no-background '" + kDemo + "'").out.find("\x1b[48;"), std::string::npos);
+  EXPECT_EQ(run("--color=always --no-background '" + kDemo + "'").out.find("\x1b[48;"), std::string::npos);
 }
 
 TEST_F(Highlight, WritesAnHtmlPage) {
@@ -77,10 +78,10 @@ TEST_F(Highlight, WritesAnHtmlPage) {
 // tab, and control characters are shown, never sent to the terminal.
 TEST_F(Highlight, ShowsWhatTheControlPaintedOnOddInput) {
   write("odd.lum", "\xEF\xBB\xBFif\r\nint\tx = 1\nx\x1b[2J");
-  const Outcome r = run(q("odd.lum") + " --no-background");
+  const Outcome r = run(q("odd.lum") + " --color=always");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, std::string(kBlue) + "if\x1b[0m\n" + kBlue + "int" + kBlack + "\tx = 1\x1b[0m\n" +
-                       kBlack + "x\xE2\x90\x9B[2J\x1b[0m\n");
+  EXPECT_EQ(r.out, std::string(kBlue) + "if\x1b[0m\n" + kBlue + "int" + kDefaultForeground + "\tx = 1\x1b[0m\n" +
+                       kDefaultForeground + "x\xE2\x90\x9B[2J\x1b[0m\n");
 }
 
 // Bidirectional controls reorder how the text around them is displayed, so
@@ -149,6 +150,83 @@ TEST_F(Highlight, RefusesInputItCannotUse) {
   }
   EXPECT_EQ(readFile(at("good.lum")), "int x;\n");  // the source was not touched
   EXPECT_NE(run("").status, 0);                      // no source named
+}
+
+struct Colouring {
+  const char* name;
+  std::string noColor;  ///< NO_COLOR's value, or "-" for none
+  std::string args;     ///< before the source's name
+  bool terminal;     ///< standard output on a pseudo-terminal, otherwise a file
+  bool colours;
+  bool background;   ///< the control's white page with black as exact black
+};
+
+// Colours only on a terminal unless asked for; NO_COLOR (when not empty) turns
+// the automatic ones off; the terminal keeps its background unless --background.
+TEST_F(Highlight, ColoursFollowTheTerminalConventions) {
+  const Colouring cases[] = {
+      {"terminal", "-", "", true, true, false},
+      {"terminal, NO_COLOR", "1", "", true, false, false},
+      {"terminal, empty NO_COLOR", "", "", true, true, false},
+      {"terminal, never", "-", "--color=never", true, false, false},
+      {"terminal, NO_COLOR but always", "1", "--color=always", true, true, false},
+      {"terminal, background", "-", "--background", true, true, true},
+      {"pipe", "-", "", false, false, false},
+      {"pipe, auto", "-", "--color=auto", false, false, false},
+      {"pipe, always", "-", "--color always", false, true, false},
+  };
+  const std::string demo = readFile(kDemo);
+  for (const Colouring& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string environment = c.noColor == "-" ? "env -u NO_COLOR " : "env NO_COLOR='" + c.noColor + "' ";
+    const std::string command = c.args + " '" + kDemo + "'";
+    const Outcome r = c.terminal ? runOnTerminal(command, environment) : run(command, environment);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(withoutEscapes(r.out), demo);
+    if (!c.colours) {
+      EXPECT_EQ(r.out, demo);
+      continue;
+    }
+    EXPECT_NE(r.out.find(std::string(kBlue) + "program"), std::string::npos);
+    EXPECT_EQ(r.out.find("\x1b[48;") != std::string::npos, c.background);
+    EXPECT_EQ(r.out.find(kBlack) != std::string::npos, c.background);
+    EXPECT_EQ(r.out.find(kDefaultForeground) != std::string::npos, !c.background);
+  }
+}
+
+TEST_F(Highlight, PageHasATitleALegendAndLineNumbersOnRequest) {
+  write("two.lum", "int x;\nx = 1;\n");
+  ASSERT_EQ(run("--html " + q("plain.html") + " " + q("two.lum")).status, 0);
+  const std::string plain = readFile(at("plain.html"));
+  EXPECT_NE(plain.find("<title>two.lum</title>"), std::string::npos);
+  EXPECT_NE(plain.find("<h1>two.lum</h1>"), std::string::npos);
+  EXPECT_NE(plain.find("<span style=\"color:#0000ff\">keyword</span>"), std::string::npos);
+  EXPECT_NE(plain.find("<span style=\"color:#008b8b\">number or quoted text</span>"), std::string::npos);
+  EXPECT_EQ(plain.find("class=\"ln\""), std::string::npos);
+  EXPECT_NE(plain.find("<pre><span style=\"color:#0000ff\">int</span>"), std::string::npos);
+
+  ASSERT_EQ(run("--html " + q("numbered.html") + " --line-numbers --title 'A <b> & c' " + q("two.lum")).status, 0);
+  const std::string numbered = readFile(at("numbered.html"));
+  EXPECT_NE(numbered.find("<title>A &lt;b&gt; &amp; c</title>"), std::string::npos);
+  EXPECT_NE(numbered.find("<h1>A &lt;b&gt; &amp; c</h1>"), std::string::npos);
+  EXPECT_NE(numbered.find("<pre><span class=\"ln\">1 </span><span style=\"color:#0000ff\">int</span>"),
+            std::string::npos);
+  EXPECT_NE(numbered.find("\n<span class=\"ln\">2 </span>"), std::string::npos);
+  EXPECT_EQ(numbered.find("<span class=\"ln\">3"), std::string::npos);  // nothing after the last line end
+}
+
+TEST_F(Highlight, UsageErrors) {
+  write("good.lum", "int x;\n");
+  for (const std::string& args :
+       {std::string(), std::string("--color=sometimes ") + q("good.lum"), "--line-numbers " + q("good.lum"),
+        "--title T " + q("good.lum"), "--background --no-background " + q("good.lum"),
+        "--html " + q("p.html") + " --color=always " + q("good.lum"), q("good.lum") + " " + q("good.lum")}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.err.rfind("lumivex-highlight: ", 0), 0u) << args;
+    EXPECT_NE(r.err.find("\nusage: lumivex-highlight "), std::string::npos) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
 }
 
 TEST_F(Highlight, RefusesAnUnreadableFile) {

@@ -15,6 +15,7 @@
 #include "line_option.h"
 #include "screenshot.h"
 #include "source_file.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ struct ColorOption {
 
 int main(int argc, char** argv) {
   CLI::App app{"Edits a source file of the teaching language in the highlighting control.\n"
-               "Ctrl+S saves; View > Recolour all recolours the whole text."};
+               "Ctrl+S saves; View > Recolour all recolours the whole text.\n"
+               "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
+  ToolSupport::prepareCommandLine(app, "lumivex-editor");
   std::string path;
   std::string screenshot;
   using Ondrel::SyntaxSettings;
@@ -65,19 +68,26 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot,
                  "after the first paint, save the window as PNG to this file, print where the text grid lies "
                  "in it, and exit");
-  CLI11_PARSE(app, argc, argv);
+  constexpr const char* kUsage = "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]";
+  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
 
   for (ColorOption& option : colors) {
     if (option.value.empty()) continue;
     option.color = Editor::ParseColor(option.value);
-    if (!option.color) return fail(std::string("invalid colour for ") + option.flag + ": '" + option.value +
-                                   "' (expected #RRGGBB)");
+    if (!option.color) {
+      return ToolSupport::usageError(
+          app, std::string("invalid colour for ") + option.flag + ": '" + option.value + "' (expected #RRGGBB)",
+          kUsage);
+    }
   }
 
   std::optional<Editor::LinePosition> caret;
   if (!start.empty()) {
     caret = Editor::ParseLinePosition(start);
-    if (!caret) return fail("invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)");
+    if (!caret) {
+      return ToolSupport::usageError(app, "invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)",
+                                     kUsage);
+    }
   }
 
   try {

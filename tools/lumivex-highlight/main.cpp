@@ -2,23 +2,52 @@
 // paints it, on a 24-bit colour terminal or as an HTML page.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "control/lumivex.h"
+#include "control/syntax_settings.h"
 #include "output_file.h"
 #include "render.h"
 #include "source_file.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
+constexpr const char* kProgram = "lumivex-highlight";
 constexpr const char* kName = "lumivex-highlight: ";
+constexpr const char* kUsage =
+    "usage: lumivex-highlight [--color=auto|always|never] [--background] [--html OUT [--title TEXT] "
+    "[--line-numbers]] SOURCE";
 
 int fail(const std::string& message) {
   std::cerr << kName << message << "\n";
-  return 1;
+  return ToolSupport::kExitFileError;
+}
+
+/// Whether the terminal text gets colours: always, never, or with "auto" only
+/// on a terminal and when NO_COLOR is unset or empty.
+bool useColors(const std::string& when) {
+  if (when == "always") return true;
+  if (when == "never") return false;
+  const char* noColor = std::getenv("NO_COLOR");
+  return ::isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == 0);
+}
+
+/// The colours the control paints with, for the page's legend.
+std::vector<Highlight::LegendEntry> legend() {
+  using Ondrel::SyntaxSettings;
+  return {{"keyword", SyntaxSettings::m_colorKeywords},
+          {"delimiter", SyntaxSettings::m_colorDelimiter},
+          {"number or quoted text", SyntaxSettings::m_colorDecimal},
+          {"identifier", SyntaxSettings::m_colorIdent},
+          {"comment and the rest", Forms::Color::Black}};
 }
 
 }  // namespace
@@ -27,14 +56,34 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Puts a source file of the teaching language into the highlighting control, lets it\n"
       "recolour every line, and writes the text in the colours the control painted:\n"
-      "24-bit ANSI colours on standard output, or a standalone HTML page with --html."};
+      "on standard output in 24-bit ANSI colours (when it is a terminal, unless NO_COLOR is set),\n"
+      "or as a standalone HTML page with --html.\n"
+      "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error.\n"};
+  ToolSupport::prepareCommandLine(app, kProgram);
   std::string source;
   std::string html;
+  std::string color = "auto";
+  std::string title;
+  bool background = false;
   bool noBackground = false;
+  bool lineNumbers = false;
   app.add_option("SOURCE", source, "source file in UTF-8")->required();
-  app.add_option("--html", html, "write an HTML page to this file instead of the terminal text");
-  app.add_flag("--no-background", noBackground, "terminal text without the control's white background");
-  CLI11_PARSE(app, argc, argv);
+  auto* htmlOption =
+      app.add_option("--html", html, "write an HTML page to this file instead of the terminal text");
+  app.add_option("--color", color,
+                 "colours on standard output: auto (on a terminal, unless NO_COLOR is set), always or never")
+      ->check(CLI::IsMember({"auto", "always", "never"}))
+      ->excludes(htmlOption);
+  auto* backgroundFlag = app.add_flag(
+      "--background", background,
+      "terminal text on the control's white page, in exactly the control's colours (black included)");
+  backgroundFlag->excludes(htmlOption);
+  app.add_flag("--no-background", noBackground, "the terminal's own background (the default)")
+      ->excludes(backgroundFlag)
+      ->excludes(htmlOption);
+  app.add_option("--title", title, "title of the HTML page (default: the source file's name)")->needs(htmlOption);
+  app.add_flag("--line-numbers", lineNumbers, "number the lines of the HTML page")->needs(htmlOption);
+  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
 
   try {
     const Highlight::SourceText input = Highlight::readSource(source);
@@ -46,11 +95,13 @@ int main(int argc, char** argv) {
     // Placed as a host places it: the text goes in, then the whole text is
     // recoloured, and what is written is what the control's next paint shows.
     Ondrel::Lumivex control;
+    const Highlight::AnsiOptions ansi{useColors(color), background};
+    const Highlight::HtmlOptions page{title.empty() ? std::filesystem::path(source).filename().string() : title,
+                                      lineNumbers, legend()};
     std::string rendered;
     bool painted = false;
     control.SetPaintHook([&](const Forms::RichTextBox& box) {
-      rendered = html.empty() ? Highlight::renderAnsi(box.Model(), {!noBackground})
-                              : Highlight::renderHtml(box.Model(), std::filesystem::path(source).filename().string());
+      rendered = html.empty() ? Highlight::renderAnsi(box.Model(), ansi) : Highlight::renderHtml(box.Model(), page);
       painted = true;
     });
     control.Text(input.text);

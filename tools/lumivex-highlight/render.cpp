@@ -3,6 +3,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -100,14 +101,22 @@ std::string escapeHtml(const std::string& text) {
 }  // namespace
 
 std::string renderAnsi(const TextModel& model, const AnsiOptions& options) {
-  const std::string background = options.whiteBackground ? "\x1b[48;2;255;255;255m" : "";
   std::string out;
+  if (!options.colors) {
+    forEachRun(model, [&](Color, const std::string& text) { out += text; }, [&] { out += "\n"; });
+    return out;
+  }
+  const std::string background = options.whiteBackground ? "\x1b[48;2;255;255;255m" : "";
   bool lineStarted = false;
   forEachRun(
       model,
       [&](Color c, const std::string& text) {
         if (!lineStarted) out += background;
         lineStarted = true;
+        if (c == Color::Black && !options.whiteBackground) {
+          out += "\x1b[39m" + text;
+          return;
+        }
         out += "\x1b[38;2;" + std::to_string(c.R()) + ";" + std::to_string(c.G()) + ";" +
                std::to_string(c.B()) + "m" + text;
       },
@@ -120,23 +129,50 @@ std::string renderAnsi(const TextModel& model, const AnsiOptions& options) {
   return out;
 }
 
-std::string renderHtml(const TextModel& model, const std::string& title) {
+std::string renderHtml(const TextModel& model, const HtmlOptions& options) {
+  const std::string title = escapeHtml(ToolSupport::DisplayName(std::string_view(options.title)));
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escapeHtml(ToolSupport::DisplayName(std::string_view(title))) +
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
       "</title>\n<style>\n"
-      "body { margin: 0; background: #ffffff; }\n"
+      "body { margin: 0; background: #ffffff; color: #000000; font-family: sans-serif; }\n"
+      "h1 { margin: 0; padding: 0.5em 14px 0; font-size: 16px; }\n"
+      ".legend { margin: 0; padding: 0.3em 14px 0; font-size: 13px; }\n"
+      ".legend span { margin-right: 1.2em; font-family: monospace; }\n"
       "pre { margin: 0; padding: 1em; font: 14px/1.4 monospace; color: #000000; background: #ffffff; }\n"
-      "</style>\n</head>\n<body>\n<pre>";
+      ".ln { color: #808080; user-select: none; }\n"
+      "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+  if (!options.legend.empty()) {
+    out += "<p class=\"legend\">";
+    for (const LegendEntry& entry : options.legend) {
+      out += "<span style=\"color:" + hex(entry.color) + "\">" + escapeHtml(entry.label) + "</span>";
+    }
+    out += "</p>\n";
+  }
+  out += "<pre>";
+  const std::size_t width = std::to_string(std::max<int32_t>(1, model.LineCount())).size();
+  int32_t number = 0;
+  bool lineStarted = false;
+  const auto startLine = [&] {
+    if (lineStarted || !options.lineNumbers) return;
+    const std::string digits = std::to_string(++number);
+    out += "<span class=\"ln\">" + std::string(width - digits.size(), ' ') + digits + " </span>";
+    lineStarted = true;
+  };
   forEachRun(
       model,
       [&](Color c, const std::string& text) {
+        startLine();
         if (c == Color::Black) {
           out += escapeHtml(text);
         } else {
           out += "<span style=\"color:" + hex(c) + "\">" + escapeHtml(text) + "</span>";
         }
       },
-      [&] { out += "\n"; });
+      [&] {
+        startLine();
+        out += "\n";
+        lineStarted = false;
+      });
   out += "</pre>\n</body>\n</html>\n";
   return out;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scanner/lex.h"
+#include "tools/common/command_line.h"
 #include "tools/common/source_reader.h"
 #include "tools/common/utf8_file.h"
 
@@ -26,10 +27,14 @@ const char* kindName(int32_t kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line"};
+  CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line.\n"
+               "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
+  ToolSupport::prepareCommandLine(app, "lumivex-spans");
   std::string path;
   app.add_option("SOURCE", path, "source file in UTF-8")->required();
-  CLI11_PARSE(app, argc, argv);
+  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, "usage: lumivex-spans SOURCE")) {
+    return *status;
+  }
 
   std::string bytes;
   if (const auto error = ToolSupport::ReadRegularFile(path, bytes); !error.empty()) {
@@ -62,6 +67,10 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n";
     at = end + 1;
+  }
+  if (!std::cout.flush()) {
+    std::cerr << "lumivex-spans: cannot write to standard output\n";
+    return 1;
   }
   return 0;
 }

@@ -1,0 +1,39 @@
+// Command-line conventions shared by the host programs: --help, --version and usage errors.
+#include "tools/common/command_line.h"
+
+#include <iostream>
+
+namespace ToolSupport {
+
+std::string versionLine(std::string_view program) {
+  return std::string(program) + " (Lumivex) " + LUMIVEX_VERSION;
+}
+
+void prepareCommandLine(CLI::App& app, std::string_view program) {
+  app.name(std::string(program));
+  app.set_version_flag("--version", versionLine(program), "Print the version and exit");
+}
+
+std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, std::string_view usage) {
+  try {
+    app.parse(argc, argv);
+    return std::nullopt;
+  } catch (const CLI::Success& e) {  // --help or --version
+    app.exit(e, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << app.get_name() << ": cannot write to standard output\n";
+      return kExitFileError;
+    }
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    return usageError(app, e.what(), usage);
+  }
+}
+
+int usageError(const CLI::App& app, std::string_view reason, std::string_view usage) {
+  std::cerr << app.get_name() << ": " << reason << "\n" << usage << "\n";
+  return kExitUsage;
+}
+
+}  // namespace ToolSupport
