@@ -80,7 +80,7 @@ std::vector<Row> rowsOf(const Editor::LexemeListing& listing) {
   std::vector<Row> out;
   for (const auto& r : listing.rows) {
     EXPECT_TRUE(r.placed) << r.label;
-    out.push_back({r.label, r.text, r.start, r.end, r.line, r.column});
+    out.push_back({std::string(r.label), r.text, r.start, r.end, r.line, r.column});
   }
   return out;
 }

@@ -13,7 +13,9 @@ namespace Editor {
 /// One line of the file scanner's listing: a lexeme, a comment or a stray
 /// character, where it stands in the text.
 struct ListingRow {
-  std::string label;  ///< the listing's label: "Slugebnoye slovo", ..., "Kommentariy", "Oshibka"
+  /// The listing's label, "Slugebnoye slovo", ..., "Kommentariy", "Oshibka":
+  /// a text of the program's own, never freed.
+  std::string_view label;
   std::string text;   ///< the lexeme's text as the scanner recorded it (UTF-8); empty for the others
   int32_t type = 0;   ///< LT_KEYWORD to LT_IDENT for a lexeme, 0 for a comment or a stray character
   bool placed = false;  ///< start, end, line and column are known

@@ -41,7 +41,7 @@ QVariant LexemeTableModel::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case LineColumn: return row.placed ? QVariant(static_cast<qlonglong>(row.line + 1)) : QVariant();
     case ColumnColumn: return row.placed ? QVariant(static_cast<qlonglong>(row.column + 1)) : QVariant();
-    case CategoryColumn: return QString::fromStdString(row.label);
+    case CategoryColumn: return QString::fromLatin1(row.label.data(), static_cast<qsizetype>(row.label.size()));
     case TextColumn: return shown(row.text);
     default: return {};
   }
