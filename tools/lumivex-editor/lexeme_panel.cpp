@@ -90,14 +90,13 @@ void LexemePanel::RefreshNow() {
 void LexemePanel::present(LexemeListing listing, uint64_t generation) {
   running_ = false;
   if (generation != generation_) {  // the text changed while it was scanned
+    freeOnWorker(std::move(listing.rows));
     if (!pause_.isActive()) pause_.start(kPauseMs);
     return;
   }
   stale_ = false;
   error_ = listing.error;
-  // A million rows take tens of milliseconds to free: the worker frees them.
-  auto old = std::make_shared<std::vector<ListingRow>>(model_.SetRows(std::move(listing.rows)));
-  worker_.start([old] { std::vector<ListingRow>().swap(*old); });
+  freeOnWorker(model_.SetRows(std::move(listing.rows)));
   messages_->clear();
   if (!error_.empty()) messages_->addItem(QString::fromStdString(error_));
   for (const ScanMessage& message : listing.messages) {
@@ -116,6 +115,11 @@ void LexemePanel::present(LexemeListing listing, uint64_t generation) {
     }
   }, Qt::QueuedConnection);
   emit refreshed();
+}
+
+void LexemePanel::freeOnWorker(std::vector<ListingRow> rows) {
+  auto held = std::make_shared<std::vector<ListingRow>>(std::move(rows));
+  worker_.start([held] { std::vector<ListingRow>().swap(*held); });
 }
 
 void LexemePanel::followCaret() {

@@ -62,6 +62,9 @@ class LexemePanel : public QDockWidget {
 
  private:
   void present(LexemeListing listing, uint64_t generation);
+  /// Frees the rows of a listing on the worker thread: a million rows take
+  /// milliseconds to free, time a keystroke should not wait for.
+  void freeOnWorker(std::vector<ListingRow> rows);
   void followCaret();
   void selectRow(int row);
 
