@@ -505,9 +505,12 @@ class EditorIdeTest : public QObject {
     // Typing asks for a new listing after a pause; the scan runs on its own thread.
     refreshed.clear();
     view.SetSelection(21, 21);
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Lexemes"));
     QTest::keyClicks(&view, QStringLiteral(" /* open"));
     QVERIFY(panel.Pending());
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Lexemes (updating)"));
     QVERIFY(refreshed.wait(5000));
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Lexemes"));
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(panel.Messages().count(), 1);
     QCOMPARE(panel.Messages().item(0)->text(), QStringLiteral("Ne zakritiy kommentariy (line 2, column 16)"));
@@ -535,12 +538,19 @@ class EditorIdeTest : public QObject {
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(panel.Table().rowCount(), 4);
 
-    // While the dock is hidden nothing is scanned; showing it catches up.
-    panel.hide();
+    // While the dock is hidden (View > Lexemes) nothing is scanned; showing it catches up.
+    QAction* toggle = nullptr;
+    for (QAction* a : window.findChildren<QAction*>()) {
+      if (a->text() == QStringLiteral("&Lexemes")) toggle = a;
+    }
+    QVERIFY(toggle != nullptr && toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(!panel.isVisible());
     refreshed.clear();
     QTest::keyClicks(&window.View(), QStringLiteral(" e"));
     QVERIFY(!panel.Pending());
-    panel.show();
+    panel.show();  // as its own menu entry would
+    QVERIFY(toggle->isChecked());
     QVERIFY(refreshed.wait(5000));
     QCOMPARE(panel.Table().rowCount(), 5);
   }

@@ -136,7 +136,14 @@ void EditorWindow::buildMenus() {
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   view->addAction(QStringLiteral("Recolour all"), this, [this] { RecolourAll(); });
-  view->addAction(lexemes_->toggleViewAction());
+  // An action of its own: the dock's title says when the listing is updating.
+  QAction* lexemes = view->addAction(tr("&Lexemes"));
+  lexemes->setCheckable(true);
+  lexemes->setChecked(true);
+  connect(lexemes, &QAction::toggled, lexemes_, &QWidget::setVisible);
+  connect(lexemes_, &QDockWidget::visibilityChanged, lexemes, [this, lexemes] {
+    lexemes->setChecked(lexemes_->isVisible());
+  });
 }
 
 void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format) {

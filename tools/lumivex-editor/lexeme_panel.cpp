@@ -60,8 +60,14 @@ LexemePanel::~LexemePanel() { worker_.waitForDone(); }
 
 void LexemePanel::Schedule() {
   ++generation_;
-  stale_ = true;
+  markStale(true);
   if (isVisible()) pause_.start(kPauseMs);
+}
+
+void LexemePanel::markStale(bool stale) {
+  stale_ = stale;
+  // The rows of an older text stay in sight until the new listing comes.
+  setWindowTitle(stale ? tr("Lexemes (updating)") : tr("Lexemes"));
 }
 
 void LexemePanel::showEvent(QShowEvent* event) {
@@ -94,7 +100,7 @@ void LexemePanel::present(LexemeListing listing, uint64_t generation) {
     if (!pause_.isActive()) pause_.start(kPauseMs);
     return;
   }
-  stale_ = false;
+  markStale(false);
   error_ = listing.error;
   freeOnWorker(model_.SetRows(std::move(listing.rows)));
   messages_->clear();

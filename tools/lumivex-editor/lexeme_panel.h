@@ -65,6 +65,8 @@ class LexemePanel : public QDockWidget {
   /// Frees the rows of a listing on the worker thread: a million rows take
   /// milliseconds to free, time a keystroke should not wait for.
   void freeOnWorker(std::vector<ListingRow> rows);
+  /// Notes whether the rows shown belong to an older text, in the title too.
+  void markStale(bool stale);
   void followCaret();
   void selectRow(int row);
 
