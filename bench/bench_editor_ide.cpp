@@ -75,6 +75,7 @@ void scanText(benchmark::State& state) {
     benchmark::DoNotOptimize(rows);
   }
   state.counters["rows"] = static_cast<double>(rows);
+  state.counters["row_MB"] = static_cast<double>(rows * sizeof(Editor::ListingRow)) * 1e-6;  // short texts inline
   const double megabytes = static_cast<double>(text.size()) * 1e-6;
   state.counters["MB_per_s"] =
       benchmark::Counter(megabytes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
