@@ -37,7 +37,8 @@ struct ColorOption {
 
 int main(int argc, char** argv) {
   CLI::App app{"Edits a source file of the teaching language in the highlighting control.\n"
-               "Ctrl+S saves; View > Recolour all recolours the whole text.\n"
+               "Ctrl+O opens, Ctrl+S saves, Ctrl+F finds, Ctrl+H replaces, Ctrl+G goes to a line; View > Lexemes\n"
+               "shows the file scanner's listing of the text, View > Recolour all recolours the whole text.\n"
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, "lumivex-editor");
   std::string path;
