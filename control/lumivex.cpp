@@ -1,6 +1,7 @@
 // Lumivex: finding the edited line, recolouring it, and holding back paints.
 #include "control/lumivex.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -115,6 +116,25 @@ void Lumivex::ProcessAllLines() {
   const Forms::TextModel& model = Model();
   const int32_t lines = model.LineCount();
   for (int32_t i = 0; i < lines; ++i) {
+    const int32_t o = model.LineStart(i);
+    const int32_t n = model.LineEnd(i) - o;
+    m_strLine.resize(static_cast<std::size_t>(n));
+    model.GetChars(o, std::span<char16_t>(m_strLine.data(), m_strLine.size()));
+    m_nLineStart = o;
+    m_nLineEnd = o + n;
+    m_nLineLength = n;
+    ProcessLine();
+  }
+}
+
+// The line walk of ProcessAllLines over a range of the line index.
+void Lumivex::ProcessLines(int32_t firstLine, int32_t lastLine) {
+  const Forms::TextModel& model = Model();
+  firstLine = std::max(firstLine, 0);
+  lastLine = std::min(lastLine, model.LineCount() - 1);
+  if (firstLine > lastLine) return;
+  const PaintHold hold;
+  for (int32_t i = firstLine; i <= lastLine; ++i) {
     const int32_t o = model.LineStart(i);
     const int32_t n = model.LineEnd(i) - o;
     m_strLine.resize(static_cast<std::size_t>(n));

@@ -31,6 +31,11 @@ class Lumivex : public Forms::RichTextBox {
   SyntaxSettings& Settings();
   /// Recolours every line of the text, first to last.
   void ProcessAllLines();
+  /// Recolours the lines firstLine to lastLine (counted from 0, clamped to
+  /// the text's lines; nothing when firstLine > lastLine), first to last, by
+  /// the same rule as ProcessAllLines and with painting held back the same way:
+  /// for a host that knows which lines an edit touched.
+  void ProcessLines(int32_t firstLine, int32_t lastLine);
 
  protected:
   /// Recolours the caret's line; listeners attached to TextChanged are not called.

@@ -20,7 +20,7 @@ void RichTextBox::Text(std::u16string_view value) {
   selectionStart_ = 0;
   selectionLength_ = 0;
   typingColor_ = Color::Black;
-  reportChange({TextChange::Kind::Text, 0, oldLength, model_.Length(), oldBreaks, model_.LineCount() - 1});
+  reportChange({TextChange::Kind::WholeText, 0, oldLength, model_.Length(), oldBreaks, model_.LineCount() - 1});
   changed();
   OnTextChanged(EventArgs::Empty);
 }

@@ -46,7 +46,8 @@ class RichTextBox {
   /// The whole text, read in place without a copy (valid until the next change).
   TextView Text() const { return model_.Text(); }
   /// Replaces the text: every character Black, an empty selection at 0, the
-  /// typing colour Black; then calls the text-changed hook.
+  /// typing colour Black; reports a WholeText change, then calls the
+  /// text-changed hook.
   void Text(std::u16string_view value);
   int32_t TextLength() const { return model_.Length(); }
   /// The text cut at every "\n", without the "\n"s: k line feeds give k + 1

@@ -1,4 +1,4 @@
-// Text navigation: boundaries and columns, read from the model without copying lines.
+// Text navigation: character and word boundaries, read from the model without copying lines.
 #include "forms/text_navigation.h"
 
 #include <algorithm>
@@ -11,12 +11,6 @@ enum class CharClass { Word, Blank, Other };
 CharClass classOf(char16_t c) {
   if (c == u' ' || c == u'\t') return CharClass::Blank;
   return IsWordChar(c) ? CharClass::Word : CharClass::Other;
-}
-
-/// Column just after a character of c at column.
-int32_t advance(int32_t column, char16_t c) {
-  if (c == u'\t') return (column / kTabColumns + 1) * kTabColumns;
-  return IsLowSurrogate(c) ? column : column + 1;  // the pair counted at its high half
 }
 
 }  // namespace
@@ -52,31 +46,6 @@ std::pair<int32_t, int32_t> WordAt(const TextModel& model, int32_t pos) {
   int32_t last = pos;
   while (last < length && classOf(model.CharAt(last)) == kind) ++last;
   return {first, last};
-}
-
-int32_t ColumnOf(const TextModel& model, int32_t pos) {
-  pos = std::clamp(pos, 0, model.Length());
-  int32_t column = 0;
-  for (int32_t i = model.LineStart(model.LineFromPosition(pos)); i < pos; ++i) {
-    column = advance(column, model.CharAt(i));
-  }
-  return column;
-}
-
-int32_t PositionAtColumn(const TextModel& model, int32_t line, int32_t column) {
-  line = std::clamp(line, 0, model.LineCount() - 1);
-  const int32_t end = model.LineEnd(line);
-  int32_t at = 0;
-  int32_t pos = model.LineStart(line);
-  while (pos < end) {
-    const int32_t next = NextCharacter(model, pos);
-    int32_t after = at;
-    for (int32_t i = pos; i < next; ++i) after = advance(after, model.CharAt(i));
-    if (after > column) break;
-    at = after;
-    pos = next;
-  }
-  return pos;
 }
 
 }  // namespace Forms

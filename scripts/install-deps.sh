@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ clang libclang-rt-14-dev make
   libgtest-dev libbenchmark-dev re2c flex
-  libutfcpp-dev libcli11-dev nlohmann-json3-dev
+  libutfcpp-dev libcli11-dev libutf8proc-dev nlohmann-json3-dev
   help2man dpkg-dev file pkg-config
   qt6-base-dev xvfb xauth fonts-dejavu-core
   util-linux

@@ -196,6 +196,47 @@ TEST(Lumivex, ProcessAllLinesColoursEveryLineOnItsOwn) {
             "KK|KK");    // identifiers
 }
 
+// A range of lines gets what ProcessAllLines gives those lines; the others
+// keep their colours; a range is clamped to the text, and paints are held back
+// meanwhile and let through after it.
+TEST(Lumivex, ProcessLinesRecoloursOnlyItsRange) {
+  Lumivex control;
+  control.Text(u"int a;\nif (a) b;\nwhile\nx = 1;");
+  control.Select(0, control.TextLength());
+  control.SelectionColor(Color::Gray);
+  control.Select(3, 0);
+  control.ProcessLines(1, 2);
+  EXPECT_EQ(colours(control), "GGGGGG|BBKRKRKKR|BBBBB|GGGGGG");
+  EXPECT_EQ(control.SelectionStart(), 3);
+  EXPECT_EQ(control.SelectionLength(), 0);
+
+  const struct {
+    int32_t first, last;
+    const char* expected;
+  } ranges[] = {
+      {3, 99, "GGGGGG|BBKRKRKKR|BBBBB|KKRKCR"},   // past the last line: up to it
+      {-5, 0, "BBBKKR|BBKRKRKKR|BBBBB|KKRKCR"},  // before the first: from it
+      {2, 1, "BBBKKR|BBKRKRKKR|BBBBB|KKRKCR"},   // an empty range: nothing
+  };
+  for (const auto& r : ranges) {
+    control.ProcessLines(r.first, r.last);
+    EXPECT_EQ(colours(control), r.expected) << r.first << ".." << r.last;
+  }
+
+  control.Select(0, control.TextLength());
+  control.SelectionColor(Color::Gray);
+  control.PaintsImmediately(true);
+  int paintsSeen = 0;
+  control.SetPaintHook([&paintsSeen](const Forms::RichTextBox&) { ++paintsSeen; });
+  const int before = control.PaintCount();
+  control.ProcessLines(0, 0);
+  EXPECT_EQ(control.PaintCount(), before);  // held back while it ran
+  EXPECT_TRUE(control.IsInvalid());
+  control.Update();
+  EXPECT_EQ(control.PaintCount(), before + 1);
+  EXPECT_EQ(paintsSeen, 1);
+}
+
 TEST(Lumivex, StoredColoursTakeEffectAtTheNextRecolouringOnly) {
   Lumivex control;
   control.Text(u"if x\nelse y");

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "forms/text_model.h"
+#include "forms/line_layout.h"
 #include "forms/text_navigation.h"
 
 namespace {
@@ -50,16 +51,16 @@ TEST(TextNavigation, WordAtSelectsARunOfOneClass) {
   }
 }
 
-TEST(TextNavigation, ColumnsCountTabsAndPairs) {
+TEST(TextNavigation, ColumnsCountTabsAndWidePairs) {
   const Text text(u"a\tb\U0001F600c\n\tx");
   const TextModel& model = text.model;
-  const std::pair<int32_t, int32_t> columnOf[] = {{0, 0}, {1, 1}, {2, 8}, {3, 9}, {5, 10}, {6, 11}, {7, 0}, {8, 8}};
+  const std::pair<int32_t, int32_t> columnOf[] = {{0, 0}, {1, 1}, {2, 8}, {3, 9}, {5, 11}, {6, 12}, {7, 0}, {8, 8}};
   for (const auto& [pos, column] : columnOf) EXPECT_EQ(Forms::ColumnOf(model, pos), column) << pos;
   struct Case {
     int32_t line, column, pos;
   };
   const Case cases[] = {
-      {0, 0, 0}, {0, 1, 1}, {0, 5, 1}, {0, 8, 2}, {0, 9, 3}, {0, 10, 5}, {0, 99, 6}, {1, 3, 7}, {1, 9, 9}, {7, 0, 7},
+      {0, 0, 0}, {0, 1, 1}, {0, 5, 1}, {0, 8, 2}, {0, 9, 3}, {0, 10, 3}, {0, 11, 5}, {0, 99, 6}, {1, 3, 7}, {1, 9, 9}, {7, 0, 7},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Forms::PositionAtColumn(model, c.line, c.column), c.pos) << c.line << ":" << c.column;

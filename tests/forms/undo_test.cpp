@@ -142,7 +142,7 @@ TEST(Undo, ChangesAreReportedBeforeTheAreaBecomesInvalid) {
   using K = TextChange::Kind;
   ASSERT_EQ(seen.size(), 4u);
   const TextChange expected[] = {
-      {K::Text, 0, 0, 5, 0, 1},
+      {K::WholeText, 0, 0, 5, 0, 1},
       {K::Text, 1, 3, 5, 1, 2},
       {K::Color, 0, 0, 2, 0, 0},
       {K::Text, 1, 5, 3, 2, 1},

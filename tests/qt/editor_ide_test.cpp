@@ -464,6 +464,18 @@ class EditorIdeTest : public QObject {
     QVERIFY(window.Control().Text() == u"int x\nx = 1 != 2\nwrite(\"open\n");
     QCOMPARE(diagnosticText(window), QString());
     QVERIFY(overlay.UnderlinedRect(1).isEmpty());
+
+    // A line break above moves the underline down with its line, and none stays behind.
+    view.SetSelection(0, 0);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::qWait(50);
+    const QImage moved = view.viewport()->grab().toImage();
+    const QRect quote = overlay.UnderlinedRect(3);
+    QCOMPARE(quote.left(), view.CharacterRect(1 + 17 + 6).left());  // the quote of the last line
+    QVERIFY(redPixels(moved, quote.adjusted(0, quote.height() / 2, 0, 0)) > quote.width() / 2);
+    const QRect behind(view.CharacterRect(1 + 6 + 9).left(), quote.top() - view.LineHeight() + quote.height() / 2,
+                       2 * static_cast<int>(view.CellWidth()), quote.height() / 2);
+    QCOMPARE(redPixels(moved, behind), 0);
   }
 
   void theLexemeDockListsTheTextAndFollowsTheCaret() {

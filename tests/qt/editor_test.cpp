@@ -39,13 +39,14 @@ void writeAll(const QString& path, const QByteArray& bytes) {
   QCOMPARE(f.write(bytes), bytes.size());
 }
 
-/// True when every character of box that lies in a span has the colour a
-/// fresh control gives the same text coloured whole.
-bool colouredWhole(const Forms::RichTextBox& box) {
+/// True when every character of box has the colour a fresh control gives the
+/// same text coloured whole, but for those of the line `except`.
+bool colouredWhole(const Forms::RichTextBox& box, int32_t except = -1) {
   Ondrel::Lumivex fresh;
   fresh.Text(std::u16string_view(box.Text().str()));
   fresh.ProcessAllLines();
   for (int32_t i = 0; i < box.TextLength(); ++i) {
+    if (box.Model().LineFromPosition(i) == except) continue;
     if (box.Model().CharAt(i) != u'\n' && box.Model().ColorAt(i) != fresh.Model().ColorAt(i)) return false;
   }
   return true;
@@ -175,6 +176,65 @@ class EditorTest : public QObject {
     recolour->trigger();
     QCOMPARE(window.Control().Model().ColorAt(0), violet);
     Ondrel::SyntaxSettings::m_colorKeywords = Color::Blue;
+  }
+
+  // Enter inside a keyword recolours the part left above; a paste, undo or
+  // redo over several lines recolours exactly those lines: a line elsewhere,
+  // given a colour no recolouring gives, keeps it.
+  void coloursStayRightAfterLineBreaksPastesAndUndos() {
+    Editor::EditorWindow window;
+    std::u16string many;
+    for (int i = 0; i < 100; ++i) many += u"int x; while (x) do x = x - 1;\n";
+    window.Open("", many, {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Forms::RichTextView& view = window.View();
+    Ondrel::Lumivex& control = window.Control();
+    const auto at = [&](int32_t line, int32_t column) { return control.Model().LineStart(line) + column; };
+    control.Select(at(80, 0), at(81, 0) - 1 - at(80, 0));
+    control.SelectionColor(Color::Gray);  // the sentinel line
+
+    view.SetSelection(at(5, 2), at(5, 2));
+    QTest::keyClick(&view, Qt::Key_Return);  // "in" | "t x; ..."
+    QCOMPARE(control.Model().Substr(at(5, 0), 3), u"in\n");
+    QCOMPARE(control.Model().ColorAt(at(5, 0)), Color::Black);
+    QVERIFY(colouredWhole(control, 81));
+    QTest::keyClick(&view, Qt::Key_Backspace);  // joined again
+    QCOMPARE(control.Model().ColorAt(at(5, 0)), Color::Blue);
+    QVERIFY(colouredWhole(control, 80));
+
+    view.SetSelection(at(10, 3), at(12, 5));
+    QGuiApplication::clipboard()->setText(QStringLiteral("eger;\nread(x);\nwhi"));
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control.Model().ColorAt(at(10, 0)), Color::Black);  // "int" became "integer", no keyword
+    QVERIFY(colouredWhole(control, 80));
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+      const int32_t sentinel = control.Model().LineFromPosition(control.TextLength()) - 20;
+      QVERIFY(colouredWhole(control, sentinel));
+      QCOMPARE(control.Model().ColorAt(at(sentinel, 0)), Color::Gray);
+    }
+    QVERIFY(control.Text() == std::u16string_view(many));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(colouredWhole(control, 80));
+    QCOMPARE(control.Model().ColorAt(at(80, 0)), Color::Gray);
+  }
+
+  // The status line's column is the caret's cell: a tab reaches its stop, a
+  // wide character counts two, a combining mark none.
+  void theStatusLineCountsColumnsInCells() {
+    Editor::EditorWindow window;
+    window.Open("", u"\tx\n\u4E2Dy\ne\u0301z", {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const struct {
+      int32_t pos;
+      const char* status;
+    } cases[] = {{1, "Line 1, Column 9"}, {4, "Line 2, Column 3"}, {8, "Line 3, Column 2"}};
+    for (const auto& c : cases) {
+      window.View().SetSelection(c.pos, c.pos);
+      QCOMPARE(statusText(window), QString::fromLatin1(c.status));
+    }
   }
 
   void ctrlSSavesTheFile() {

@@ -75,13 +75,26 @@ TEST_F(Highlight, WritesAnHtmlPage) {
 }
 
 // The control's own rules show: CR LF is one line break, the scan stops at a
-// tab, and control characters are shown, never sent to the terminal.
+// tab, and control characters are shown, never sent to the terminal. The tab
+// is written as the spaces to its stop, the column the editor shows.
 TEST_F(Highlight, ShowsWhatTheControlPaintedOnOddInput) {
   write("odd.lum", "\xEF\xBB\xBFif\r\nint\tx = 1\nx\x1b[2J");
   const Outcome r = run(q("odd.lum") + " --color=always");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, std::string(kBlue) + "if\x1b[0m\n" + kBlue + "int" + kDefaultForeground + "\tx = 1\x1b[0m\n" +
+  EXPECT_EQ(r.out, std::string(kBlue) + "if\x1b[0m\n" + kBlue + "int" + kDefaultForeground + "     x = 1\x1b[0m\n" +
                        kDefaultForeground + "x\xE2\x90\x9B[2J\x1b[0m\n");
+}
+
+// Tabs reach the stops the editor shows: a wide character takes two
+// columns before one, a combining mark none, in the terminal and the page.
+TEST_F(Highlight, TabsReachTheEditorsColumns) {
+  write("wide.lum", "\xE4\xB8\xAD\tx\ne\xCC\x81\ty\n\t\tz\n");
+  const std::string expected = "\xE4\xB8\xAD      x\ne\xCC\x81       y\n                z\n";
+  const Outcome r = run(q("wide.lum") + " --color=always");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(withoutEscapes(r.out), expected);
+  ASSERT_EQ(run("--html " + q("wide.html") + " " + q("wide.lum")).status, 0);
+  EXPECT_NE(readFile(at("wide.html")).find("<pre>" + expected + "</pre>"), std::string::npos);
 }
 
 // Bidirectional controls reorder how the text around them is displayed, so

@@ -229,19 +229,32 @@ void EditorWindow::ReplaceRange(int64_t start, int64_t length, std::u16string_vi
   const std::u16string removed = control_.SelectedText();
   control_.SelectedText(text);  // the control's hook recolours the line it ends on
   control_.CloseUndoStep();
-  const auto breaks = [](std::u16string_view s) { return std::find(s.begin(), s.end(), u'\n') != s.end(); };
-  if (breaks(removed) || breaks(text)) RecolourAll();
   const auto end = static_cast<Position>(start + static_cast<int64_t>(text.size()));
+  const auto breaks = [](std::u16string_view s) { return std::find(s.begin(), s.end(), u'\n') != s.end(); };
+  if (breaks(removed) || breaks(text)) {
+    const auto& model = control_.Model();
+    control_.ProcessLines(model.LineFromPosition(static_cast<Position>(start)), model.LineFromPosition(end));
+  }
   view_->SetSelection(end, end);
   setWindowModified(true);
   textChanged();
 }
 
-void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines) {
+// The control recolours the caret's line after every change. An edit that
+// made or removed a line break may leave the line above coloured for the text
+// it had before (Enter inside "int" leaves "in"); a paste, undo or redo may
+// change several lines at once: those lines, and only those, are recoloured.
+void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine) {
   setWindowModified(true);
-  const bool arrivedWhole =
-      kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
-  if (arrivedWhole && severalLines) RecolourAll();  // the control recoloured the caret's line only
+  if (severalLines) {
+    const bool arrivedWhole =
+        kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
+    if (arrivedWhole) {
+      control_.ProcessLines(firstLine, lastLine);
+    } else if (const int32_t above = view_->CaretLine() - 1; above >= 0) {
+      control_.ProcessLines(above, above);
+    }
+  }
   textChanged();
 }
 

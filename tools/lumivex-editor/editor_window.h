@@ -30,8 +30,9 @@ class LineGutter;
 /// scan stopped early), and the menus. The control is created with the
 /// window; a host stores its colours after that and before Open, since the
 /// control's construction resets them. As a host may, the window recolours the
-/// whole text after opening it, after a paste, undo or redo that changed
-/// several lines, and on "Recolour all".
+/// whole text after opening it and on "Recolour all", the lines a paste, undo or
+/// redo changed when they were several, and the line above the caret after an
+/// edit that made or removed a line break.
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -86,7 +87,7 @@ class EditorWindow : public QMainWindow {
 
  private:
   void buildMenus();
-  void onEdited(Forms::EditKind kind, bool severalLines);
+  void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
   /// Everything that follows any change of the text, by the user or the window.
   void textChanged();
   void showPosition(int line, int column);

@@ -3,7 +3,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -26,8 +25,7 @@ LineGutter::LineGutter(Forms::RichTextView& view, QWidget* parent) : QWidget(par
   setFont(view.font());
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   setCursor(Qt::PointingHandCursor);
-  connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { follow(); });
-  connect(view.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { follow(); });
+  connect(&view, &Forms::RichTextView::scrolled, this, [this] { follow(); });
   connect(&view, &Forms::RichTextView::edited, this, [this] { follow(); });
   connect(&view, &Forms::RichTextView::caretMoved, this, [this] { follow(); });
   // Whatever moved the view's text (a new text, a host's edit) shows in its next paint.

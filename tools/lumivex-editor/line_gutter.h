@@ -12,8 +12,8 @@ namespace Editor {
 /// Shows the number (from 1) of every visible line of a view, right-aligned,
 /// level with the line, the caret's line in bold. Its width follows the number
 /// of digits of the last line. It reads the view only through its public
-/// surface and follows it through its signals and scroll bars. A click on a
-/// number selects that line.
+/// surface and follows it through its signals. A click on a number selects
+/// that line.
 class LineGutter : public QWidget {
   Q_OBJECT
 

@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
                "with --screenshot: show the tooltip of the caret line's scan diagnosis in the picture");
   app.add_flag("--screenshot-layout", layout,
                "with --screenshot: also print where the gutter, the lexeme table and the tooltip lie");
+  int tabSpaces = 4;
+  app.add_option("--tab-spaces", tabSpaces, "Tab inserts spaces up to the next multiple of this many columns")
+      ->check(CLI::IsMember({2, 4}));
   app.add_option("--screenshot", screenshot,
                  "after the first paint, save the window as PNG to this file, print where the text grid lies "
                  "in it, and exit");
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     for (const ColorOption& option : colors) {
       if (option.color) *option.field = *option.color;
     }
+    window.View().SetTabSpaces(tabSpaces);
     window.Open(path, source.text, source.format);
     if (caret) window.GoToLine(caret->line, caret->column);
     if (!screenshot.empty()) {

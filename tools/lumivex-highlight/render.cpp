@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 
+#include "forms/line_layout.h"
 #include "tools/common/bidi_controls.h"
 #include "tools/common/display_name.h"
 
@@ -45,6 +46,9 @@ void appendShown(std::string& out, char32_t c) {
 /// Calls run(color, utf8Text) for each run of one colour on each line, and
 /// lineEnd() after each line; the empty line after a final "\n" is skipped.
 /// A surrogate pair is one character and takes the colour of its first half.
+/// A tab becomes the spaces up to its stop in the editor's line layout, so
+/// every character stands in the column the editor shows it in, whatever
+/// tab stops the terminal or the browser keeps.
 void forEachRun(const TextModel& model, const std::function<void(Color, const std::string&)>& run,
                 const std::function<void()>& lineEnd) {
   const int32_t lines = model.LineCount();
@@ -54,6 +58,7 @@ void forEachRun(const TextModel& model, const std::function<void(Color, const st
     if (line == lines - 1 && start == end) break;
     std::string piece;
     TextModel::ColorIndex current = 0;
+    int64_t column = 0;
     for (int32_t i = start; i < end;) {
       const TextModel::ColorIndex index = model.ColorIndexAt(i);
       if (index != current && !piece.empty()) {
@@ -70,7 +75,13 @@ void forEachRun(const TextModel& model, const std::function<void(Color, const st
         }
       }
       if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone half, which UTF-8 cannot hold
-      appendShown(piece, c);
+      const int64_t after = Forms::ColumnAfter(column, c);
+      if (c == u'\t') {
+        piece.append(static_cast<std::size_t>(after - column), ' ');
+      } else {
+        appendShown(piece, c);
+      }
+      column = after;
     }
     if (!piece.empty()) run(model.PaletteColor(current), piece);
     lineEnd();

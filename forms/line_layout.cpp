@@ -1,0 +1,212 @@
+// LineLayout: cell widths from the Unicode tables of utf8proc, and the columns of long lines by checkpoints.
+#include "forms/line_layout.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+
+#include "forms/char_classes.h"
+
+namespace Forms {
+namespace {
+
+constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+
+/// A place in a line: a character boundary and its column.
+struct Walk {
+  int32_t pos;
+  int64_t column;
+};
+
+/// Advances w over the characters of [w.pos, end) of model while each one ends
+/// at or before stopPos and the column after it is at most stopColumn.
+/// Reads the model in chunks, never splitting a surrogate pair.
+Walk walk(const TextModel& model, Walk w, int32_t end, int32_t stopPos, int64_t stopColumn) {
+  constexpr int32_t kChunk = 4096;
+  std::array<char16_t, kChunk> buffer{};
+  stopPos = std::min(stopPos, end);
+  while (w.pos < stopPos) {
+    const int32_t n = std::min(kChunk, end - w.pos);
+    model.GetChars(w.pos, std::span<char16_t>(buffer.data(), static_cast<std::size_t>(n)));
+    const std::u16string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+    const bool lastChunk = w.pos + n == end;
+    int32_t i = 0;
+    while (i < n) {
+      const char16_t unit = chunk[static_cast<std::size_t>(i)];
+      if (IsHighSurrogate(unit) && i + 1 == n && !lastChunk) break;  // its pair lies in the next chunk
+      const Decoded d = DecodeAt(chunk, static_cast<std::size_t>(i));
+      const int32_t next = w.pos + d.units;
+      const int64_t after = ColumnAfter(w.column, d.code);
+      if (next > stopPos || after > stopColumn) return w;
+      w = {next, after};
+      i += d.units;
+    }
+    if (i == 0) break;  // cannot happen: a chunk always holds a whole character
+  }
+  return w;
+}
+
+}  // namespace
+
+int CellsOf(char32_t c) {
+  if (c < 0x80) return 1;
+  if (IsControl(c) || IsBidiControl(c) || (c >= 0xD800 && c <= 0xDFFF)) return 1;
+  const int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
+  if (width >= 2) return 2;
+  if (width == 1) return 1;
+  // Width 0: combining marks and format characters take no cell; what the
+  // tables leave unassigned still gets one, so it can be seen and reached.
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_CN ? 1 : 0;
+}
+
+Decoded DecodeAt(std::u16string_view text, std::size_t i) {
+  const char16_t c = text[i];
+  if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+    return {CombineSurrogates(c, text[i + 1]), 2};
+  }
+  return {c, 1};
+}
+
+int64_t ColumnsOf(std::u16string_view text) {
+  int64_t column = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = DecodeAt(text, i);
+    column = ColumnAfter(column, d.code);
+    i += static_cast<std::size_t>(d.units);
+  }
+  return column;
+}
+
+int64_t LineLayout::ColumnOf(int32_t pos) const {
+  pos = std::clamp(pos, 0, model_.Length());
+  const int32_t line = model_.LineFromPosition(pos);
+  const int32_t start = model_.LineStart(line);
+  const Checkpoint from = before(line, pos - start);
+  return walk(model_, {start + from.offset, from.column}, model_.LineEnd(line), pos, kNoLimit).column;
+}
+
+int32_t LineLayout::PositionAtColumn(int32_t line, int64_t column) const {
+  line = std::clamp(line, 0, model_.LineCount() - 1);
+  const int32_t start = model_.LineStart(line);
+  const Checkpoint from = beforeColumn(line, std::max<int64_t>(column, 0));
+  return walk(model_, {start + from.offset, from.column}, model_.LineEnd(line), model_.LineEnd(line), column).pos;
+}
+
+int64_t LineLayout::LineColumns(int32_t line) const {
+  line = std::clamp(line, 0, model_.LineCount() - 1);
+  return ColumnOf(model_.LineEnd(line));
+}
+
+// One pass in large chunks: a "\n" ends a line; a pair split by a chunk's end
+// is read again at the start of the next chunk.
+int64_t LineLayout::WidestLine() const {
+  constexpr int32_t kChunk = 1 << 16;
+  std::vector<char16_t> buffer(static_cast<std::size_t>(std::min(kChunk, model_.Length())));
+  int64_t widest = 0;
+  int64_t column = 0;
+  for (int32_t pos = 0; pos < model_.Length();) {
+    const int32_t n = std::min(kChunk, model_.Length() - pos);
+    model_.GetChars(pos, std::span<char16_t>(buffer.data(), static_cast<std::size_t>(n)));
+    const std::u16string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+    const bool lastChunk = pos + n == model_.Length();
+    std::size_t i = 0;
+    while (i < chunk.size()) {
+      const char16_t c = chunk[i];
+      if (c == u'\n') {
+        widest = std::max(widest, column);
+        column = 0;
+        ++i;
+      } else if (c >= 0x20 && c < 0x7F) {
+        ++column;
+        ++i;
+      } else if (IsHighSurrogate(c) && i + 1 == chunk.size() && !lastChunk) {
+        break;
+      } else {
+        const Decoded d = DecodeAt(chunk, i);
+        column = ColumnAfter(column, d.code);
+        i += static_cast<std::size_t>(d.units);
+      }
+    }
+    pos += static_cast<int32_t>(i);
+  }
+  return std::max(widest, column);
+}
+
+LineLayout::Checkpoint LineLayout::before(int32_t line, int32_t offset) const {
+  CachedLine* entry = cached(line);
+  if (entry == nullptr) return {0, 0};
+  extend(*entry, model_.LineEnd(line), offset, kNoLimit);
+  const auto it = std::upper_bound(entry->points.begin(), entry->points.end(), offset,
+                                   [](int32_t o, const Checkpoint& p) { return o < p.offset; });
+  return *(it - 1);
+}
+
+// Columns grow with offsets, so the positions at or left of column form a
+// prefix of the line, and every checkpoint at or left of it lies in that prefix.
+LineLayout::Checkpoint LineLayout::beforeColumn(int32_t line, int64_t column) const {
+  CachedLine* entry = cached(line);
+  if (entry == nullptr) return {0, 0};
+  extend(*entry, model_.LineEnd(line), std::numeric_limits<int32_t>::max(), column);
+  const auto it = std::upper_bound(entry->points.begin(), entry->points.end(), column,
+                                   [](int64_t c, const Checkpoint& p) { return c < p.column; });
+  return *(it - 1);
+}
+
+LineLayout::CachedLine* LineLayout::cached(int32_t line) const {
+  const int32_t start = model_.LineStart(line);
+  if (model_.LineEnd(line) - start < 2 * kStride) return nullptr;
+  const auto it = std::find_if(cache_.begin(), cache_.end(), [&](const CachedLine& c) { return c.line == line; });
+  if (it != cache_.end() && it->start == start) {
+    std::rotate(cache_.begin(), it, it + 1);
+    return &cache_.front();
+  }
+  if (it != cache_.end()) cache_.erase(it);
+  if (cache_.size() >= kCachedLines) cache_.pop_back();
+  cache_.insert(cache_.begin(), CachedLine{line, start, {{0, 0}}});
+  return &cache_.front();
+}
+
+void LineLayout::extend(CachedLine& entry, int32_t end, int32_t upTo, int64_t upToColumn) const {
+  const int32_t length = end - entry.start;
+  while (true) {
+    const Checkpoint last = entry.points.back();
+    if (last.offset >= upTo || last.column > upToColumn || length - last.offset < kStride) return;
+    const Walk w = walk(model_, {entry.start + last.offset, last.column}, end, entry.start + last.offset + kStride,
+                        kNoLimit);
+    if (w.pos == entry.start + last.offset) return;
+    entry.points.push_back({w.pos - entry.start, w.column});
+  }
+}
+
+void LineLayout::Changed(const TextChange& change) {
+  if (change.kind == TextChange::Kind::Color) return;
+  if (change.kind == TextChange::Kind::WholeText) {
+    cache_.clear();
+    return;
+  }
+  const int32_t removedEnd = change.start + change.removed;
+  const int32_t delta = change.inserted - change.removed;
+  const int32_t lineDelta = change.insertedBreaks - change.removedBreaks;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    CachedLine& entry = *it;
+    if (removedEnd < entry.start) {
+      // Wholly before the line, its "\n" included: the line moved as a whole.
+      entry.start += delta;
+      entry.line += lineDelta;
+    } else if (change.start >= entry.start) {
+      // From inside the line (or after it): what stands before the change keeps its columns.
+      const int32_t offset = change.start - entry.start;
+      std::erase_if(entry.points, [offset](const Checkpoint& p) { return p.offset >= offset && p.offset > 0; });
+    } else {
+      it = cache_.erase(it);
+      continue;
+    }
+    ++it;
+  }
+}
+
+}  // namespace Forms

@@ -1,0 +1,88 @@
+// RepaintTracker: offset ranges that follow later edits, taken as line ranges.
+#include "forms/repaint_tracker.h"
+
+#include <algorithm>
+
+namespace Forms {
+namespace {
+
+/// Widens [from, to] to cover [start, end]; an empty range (to < 0) becomes it.
+void cover(int32_t& from, int32_t& to, int32_t start, int32_t end) {
+  if (to < 0) {
+    from = start;
+    to = end;
+    return;
+  }
+  from = std::min(from, start);
+  to = std::max(to, end);
+}
+
+}  // namespace
+
+void RepaintTracker::Report(const TextChange& change) {
+  reportSeen_ = true;
+  if (change.kind == TextChange::Kind::WholeText) {
+    all_ = wholeText_ = linesMoved_ = true;
+    dirtyTo_ = textTo_ = -1;
+    textChanges_ = 0;
+    return;
+  }
+  const int32_t end = change.start + change.inserted;
+  if (change.kind == TextChange::Kind::Text) {
+    // Offsets behind the change move with the text; those inside it go to its start.
+    const int32_t removedEnd = change.start + change.removed;
+    const int32_t delta = change.inserted - change.removed;
+    const auto follow = [&](int32_t& pos) {
+      if (pos > change.start) pos = pos >= removedEnd ? pos + delta : change.start;
+    };
+    if (dirtyTo_ >= 0) {
+      follow(dirtyFrom_);
+      follow(dirtyTo_);
+    }
+    if (textTo_ >= 0) {
+      follow(textFrom_);
+      follow(textTo_);
+    }
+    cover(textFrom_, textTo_, change.start, end);
+    if (change.MovesLines()) toBottom_ = linesMoved_ = true;
+    ++textChanges_;
+    movedFromPos_ = end;
+    movedBy_ = change.insertedBreaks - change.removedBreaks;
+  }
+  cover(dirtyFrom_, dirtyTo_, change.start, end);
+}
+
+void RepaintTracker::Invalidated() {
+  if (!reportSeen_) all_ = true;
+  reportSeen_ = false;
+}
+
+RepaintTracker::Repaint RepaintTracker::Take() {
+  Repaint r;
+  r.all = all_;
+  r.linesMoved = linesMoved_;
+  r.wholeText = wholeText_;
+  if (!all_ && dirtyTo_ >= 0) {
+    r.first = model_.LineFromPosition(dirtyFrom_);
+    r.changedLast = model_.LineFromPosition(dirtyTo_);
+    r.last = toBottom_ ? model_.LineCount() - 1 : r.changedLast;
+    if (toBottom_ && textChanges_ == 1) {
+      // The lines after the one where the change's new text ends are old lines, moved whole.
+      r.movedFrom = model_.LineFromPosition(movedFromPos_) + 1;
+      r.movedBy = movedBy_;
+    }
+  }
+  if (wholeText_) {
+    r.textFirst = 0;
+    r.textLast = model_.LineCount() - 1;
+  } else if (textTo_ >= 0) {
+    r.textFirst = model_.LineFromPosition(textFrom_);
+    r.textLast = model_.LineFromPosition(textTo_);
+  }
+  all_ = toBottom_ = linesMoved_ = wholeText_ = false;
+  dirtyTo_ = textTo_ = -1;
+  textChanges_ = 0;
+  return r;
+}
+
+}  // namespace Forms

@@ -1,0 +1,72 @@
+// RepaintTracker: turns a rich-text box's change reports into the lines a view must repaint.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/text_change.h"
+#include "forms/text_model.h"
+
+namespace Forms {
+
+/// Gathers the change reports of one box between two repaints and answers
+/// with line ranges of the current text: an edit or a recolouring within one
+/// line asks for that line; an edit that adds or removes a line break asks
+/// from its first line to the bottom, since every line below moved; a whole new
+/// text, or an invalidation that came without any report, asks for everything.
+///
+/// The ranges are kept as offsets of the current text, moved along by every
+/// later edit, and turned into lines only when taken.
+///
+/// Invariants: while nothing is pending, dirtyTo_ < 0 and textTo_ < 0; when
+/// set, dirtyFrom_ <= dirtyTo_ and textFrom_ <= textTo_ are offsets of the
+/// current text.
+class RepaintTracker {
+ public:
+  /// What to repaint for everything reported since the last Take.
+  struct Repaint {
+    bool all = false;        ///< everything (lines below are then not set)
+    int32_t first = 0;       ///< first line to repaint
+    int32_t last = -1;       ///< last line to repaint; below first when there is none
+    int32_t textFirst = 0;   ///< first line whose characters changed
+    int32_t textLast = -1;   ///< last such line; below textFirst when no character changed
+    bool linesMoved = false; ///< the line count or some line's start changed
+    bool wholeText = false;  ///< the whole text was put in anew
+    /// When a single change of the text moved lines: the first line of the
+    /// current text that is an old line moved whole, by movedBy lines (down
+    /// when positive), and the last line that changed in place (characters
+    /// or colours), above which the repaint must reach. movedFrom is -1
+    /// otherwise, and then every line from `first` down is to be repainted.
+    int32_t movedFrom = -1;
+    int32_t movedBy = 0;
+    int32_t changedLast = -1;
+
+    bool Empty() const { return !all && last < first; }
+  };
+
+  explicit RepaintTracker(const TextModel& model) : model_(model) {}
+
+  /// Takes one report of the box's change hook (the model already changed).
+  void Report(const TextChange& change);
+  /// The box's area became invalid. An invalidation that no report came
+  /// before (a host's Invalidate) asks for everything.
+  void Invalidated();
+  /// The repaint for everything reported since the last call; starts afresh.
+  Repaint Take();
+
+ private:
+  const TextModel& model_;
+  bool reportSeen_ = false;
+  bool all_ = false;
+  bool toBottom_ = false;
+  bool linesMoved_ = false;
+  bool wholeText_ = false;
+  int32_t dirtyFrom_ = 0;
+  int32_t dirtyTo_ = -1;
+  int32_t textFrom_ = 0;
+  int32_t textTo_ = -1;
+  int textChanges_ = 0;        ///< changes of the text since the last Take
+  int32_t movedFromPos_ = 0;   ///< offset just past the last such change's new text
+  int32_t movedBy_ = 0;        ///< line breaks it added, less those it removed
+};
+
+}  // namespace Forms
