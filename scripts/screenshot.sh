@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds lumivex-editor and saves a screenshot of it on the bundled example to
-# docs/lumivex-editor.png, taken from an Xvfb screen through the xcb platform,
-# the same way the editor's screenshot test takes it.
+# Builds lumivex-editor and saves screenshots of it to docs/, taken from an
+# Xvfb screen through the xcb platform, the same way the editor's screenshot
+# tests take them:
+#   lumivex-editor.png            the bundled example, line numbers and lexeme dock
+#   lumivex-editor-diagnostic.png a program with mistakes: wavy underlines, a tooltip
+#   lumivex-editor-lexemes.png    the dock marking the lexeme at the caret
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -10,8 +13,19 @@ build="${BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target lumivex-editor >/dev/null
 mkdir -p "$root/docs"
-QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$build/tools/lumivex-editor/lumivex-editor" --screenshot "$root/docs/lumivex-editor.png" \
-  "$root/examples/demo.lum" >/dev/null
-echo "wrote $root/docs/lumivex-editor.png"
+# The editor remembers the files it opened: not these.
+config="$(mktemp -d)"
+trap 'rm -rf "$config"' EXIT
+
+shot() {
+  local out="$1"
+  shift
+  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none \
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/tools/lumivex-editor/lumivex-editor" --screenshot "$root/docs/$out" "$@" >/dev/null
+  echo "wrote $root/docs/$out"
+}
+
+shot lumivex-editor.png "$root/examples/demo.lum"
+shot lumivex-editor-diagnostic.png --line 13:14 --screenshot-tooltip "$root/examples/mistakes.lum"
+shot lumivex-editor-lexemes.png --line 17:21 "$root/examples/demo.lum"

@@ -3,19 +3,31 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
+#include "recent_files.h"
 #include "source_file.h"
 
 class QLabel;
+class QMenu;
 
 namespace Editor {
 
-/// One file in one Lumivex control shown by a RichTextView, a status line with
-/// the caret's line and column, and the menu. The control is created with the
+class DiagnosticOverlay;
+class FindBar;
+class LexemePanel;
+class LineGutter;
+
+/// One file in one Lumivex control shown by a RichTextView with a line-number
+/// gutter, wavy underlines where a line's scan stopped early, a find and
+/// replace bar, a dock with the file scanner's listing of the text, a status
+/// line with the caret's line and column (and the reason when its line's
+/// scan stopped early), and the menus. The control is created with the
 /// window; a host stores its colours after that and before Open, since the
 /// control's construction resets them. As a host may, the window recolours the
 /// whole text after opening it and on "Recolour all", the lines a paste, undo or
@@ -25,6 +37,11 @@ class EditorWindow : public QMainWindow {
   Q_OBJECT
 
  public:
+  /// What a file dialog is asked for.
+  enum class FileChoice { Open, SaveAs };
+  /// Asks the user for a file; an empty text when the user cancels.
+  using FileChooser = std::function<QString(FileChoice)>;
+
   EditorWindow();
   ~EditorWindow() override;
   EditorWindow(const EditorWindow&) = delete;
@@ -35,26 +52,66 @@ class EditorWindow : public QMainWindow {
   /// When the file mixed line ends, the status line says which one saving
   /// writes.
   void Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format);
+  /// Reads the file at path and shows it; on failure tells the user, keeps the
+  /// buffer as it was and returns false.
+  bool OpenFile(const std::filesystem::path& path);
   Ondrel::Lumivex& Control() { return control_; }
   Forms::RichTextView& View() { return *view_; }
+  LineGutter& Gutter() { return *gutter_; }
+  DiagnosticOverlay& Diagnostics() { return *diagnostics_; }
+  FindBar& Finder() { return *findBar_; }
+  LexemePanel& Lexemes() { return *lexemes_; }
+  RecentFiles& Recent() { return recent_; }
+  /// The file's path as bytes; empty for an untitled buffer.
+  const std::filesystem::path& Path() const { return path_; }
 
-  /// Saves to the file's path (asking for one for an untitled buffer); on
-  /// failure tells the user, keeps the file as it was and returns false.
+  /// Saves to the file's path (asking for one for an untitled buffer). On
+  /// failure tells the user, keeps the file as it was and offers Save As;
+  /// returns whether the text was saved.
   bool Save();
+  /// Asks for a path and saves there; the buffer then belongs to that path.
+  bool SaveAs();
   /// Recolours every line.
   void RecolourAll();
+  /// Puts the caret on a line at a column, both counted from 1 and clamped
+  /// to the text (the column in UTF-16 characters, to the line's end).
+  void GoToLine(int64_t line, int64_t column = 1);
+  /// Replaces length characters at start with text as one undoable step,
+  /// recolours what it touched and leaves the caret after the new text.
+  void ReplaceRange(int64_t start, int64_t length, std::u16string_view text);
+  /// Replaces the way the window asks for files (tests answer themselves).
+  void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void buildMenus();
   void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
+  /// Everything that follows any change of the text, by the user or the window.
+  void textChanged();
   void showPosition(int line, int column);
+  /// Shows the reason in the status line when the caret's line stopped its scan early.
+  void showDiagnostic();
   void updateTitle();
+  /// Asks whether to save a modified buffer; false when the user cancels.
+  bool maybeSave();
+  bool saveTo(const std::filesystem::path& path);
+  void rememberRecent(const std::filesystem::path& path);
+  void fillRecentMenu();
+  QString defaultChooser(FileChoice choice);
 
   Ondrel::Lumivex control_;
-  Forms::RichTextView* view_;  ///< the central widget; deleted before control_
+  Forms::RichTextView* view_;  ///< inside the central widget; deleted before control_
+  LineGutter* gutter_;
+  DiagnosticOverlay* diagnostics_;
+  FindBar* findBar_;
+  LexemePanel* lexemes_;
   QLabel* position_;
+  QLabel* diagnostic_;
+  QMenu* recentMenu_ = nullptr;
+  RecentFiles recent_;
+  FileChooser chooseFile_;
   std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
 };

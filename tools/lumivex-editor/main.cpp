@@ -12,6 +12,7 @@
 #include "color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
+#include "line_option.h"
 #include "screenshot.h"
 #include "source_file.h"
 #include "tools/common/command_line.h"
@@ -36,7 +37,8 @@ struct ColorOption {
 
 int main(int argc, char** argv) {
   CLI::App app{"Edits a source file of the teaching language in the highlighting control.\n"
-               "Ctrl+S saves; View > Recolour all recolours the whole text.\n"
+               "Ctrl+O opens, Ctrl+S saves, Ctrl+F finds, Ctrl+H replaces, Ctrl+G goes to a line; View > Lexemes\n"
+               "shows the file scanner's listing of the text, View > Recolour all recolours the whole text.\n"
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, "lumivex-editor");
   std::string path;
@@ -56,6 +58,14 @@ int main(int argc, char** argv) {
   for (ColorOption& option : colors) {
     app.add_option(option.flag, option.value, std::string("colour of ") + option.what + ", as #RRGGBB");
   }
+  std::string start;
+  bool tooltip = false;
+  bool layout = false;
+  app.add_option("--line", start, "put the caret on this line (from 1) at first, as LINE or LINE:COLUMN");
+  app.add_flag("--screenshot-tooltip", tooltip,
+               "with --screenshot: show the tooltip of the caret line's scan diagnosis in the picture");
+  app.add_flag("--screenshot-layout", layout,
+               "with --screenshot: also print where the gutter, the lexeme table and the tooltip lie");
   int tabSpaces = 4;
   app.add_option("--tab-spaces", tabSpaces, "Tab inserts spaces up to the next multiple of this many columns")
       ->check(CLI::IsMember({2, 4}));
@@ -72,6 +82,15 @@ int main(int argc, char** argv) {
       return ToolSupport::usageError(
           app, std::string("invalid colour for ") + option.flag + ": '" + option.value + "' (expected #RRGGBB)",
           kUsage);
+    }
+  }
+
+  std::optional<Editor::LinePosition> caret;
+  if (!start.empty()) {
+    caret = Editor::ParseLinePosition(start);
+    if (!caret) {
+      return ToolSupport::usageError(app, "invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)",
+                                     kUsage);
     }
   }
 
@@ -95,7 +114,11 @@ int main(int argc, char** argv) {
     }
     window.View().SetTabSpaces(tabSpaces);
     window.Open(path, source.text, source.format);
-    if (!screenshot.empty()) Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot));
+    if (caret) window.GoToLine(caret->line, caret->column);
+    if (!screenshot.empty()) {
+      const Editor::ScreenshotScene scene{.tooltip = tooltip, .layout = layout};
+      Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot), scene);
+    }
     window.show();
     return QApplication::exec();
   } catch (const std::exception& e) {

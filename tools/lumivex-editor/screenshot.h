@@ -7,13 +7,26 @@ namespace Editor {
 
 class EditorWindow;
 
-/// Once the view has painted for the first time, grabs the window from the
-/// screen through the platform (the X server under xcb), saves it as PNG to
-/// file, prints where the text grid lies in it, and ends the event loop with 0,
-/// or 1 when the image could not be taken or saved. The line printed is
-/// "grid X Y CELL_WIDTH LINE_HEIGHT FIRST_LINE": the top left of the first
-/// visible line's first cell in window pixels, the cell size, and the line
-/// shown at the top (from 0).
-void ScreenshotAfterFirstPaint(EditorWindow& window, const QString& file);
+/// What a screenshot shows beyond the window as it opened.
+struct ScreenshotScene {
+  /// Show the tooltip of the caret line's diagnosis, as a pointer resting on
+  /// its underline would, and take the screen's pixels, tooltip included.
+  bool tooltip = false;
+  /// Print where the gutter, the lexeme table and the tooltip lie, beside the grid.
+  bool layout = false;
+};
+
+/// Once the view has painted for the first time and the lexeme dock holds
+/// its listing, grabs the window from the screen through the platform (the X
+/// server under xcb), saves it as PNG to file, prints where things lie in it,
+/// and ends the event loop with 0, or 1 when the image could not be taken or
+/// saved. The lines printed, in window pixels (the first always, the others
+/// with ScreenshotScene::layout):
+///   "grid X Y CELL_WIDTH LINE_HEIGHT FIRST_LINE": the top left of the first
+///     visible line's first cell, the cell size, the line shown at the top (from 0);
+///   "gutter X WIDTH": the line-number gutter's left edge and width;
+///   "lexemes ROWS X Y WIDTH HEIGHT": the dock's row count and table area;
+///   "tooltip X Y WIDTH HEIGHT": where the tooltip is, when one was asked for and shown.
+void ScreenshotAfterFirstPaint(EditorWindow& window, const QString& file, ScreenshotScene scene = {});
 
 }  // namespace Editor

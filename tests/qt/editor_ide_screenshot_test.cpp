@@ -1,0 +1,111 @@
+// lumivex-editor on a program with mistakes, started under Xvfb with the real
+// xcb platform, the caret on a line whose scan stopped and its tooltip shown:
+// the screen shows the line numbers, the wavy underlines where scans stopped,
+// the tooltip, and the dock with one row per line of the file scanner's
+// listing. The screenshot stays in the build tree.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ink.h"
+#include "scanner/lex.h"
+#include "xvfb_editor.h"
+
+namespace {
+
+/// Pixels of rect drawn in the underline's red.
+int redPixels(const QImage& image, const QRect& rect) {
+  int n = 0;
+  const QRect area = rect.intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
+    }
+  }
+  return n;
+}
+
+/// The number of lines of the file scanner's listing of source.
+int listingLines(const QString& source) {
+  QTemporaryDir dir;
+  const QString listing = dir.filePath(QStringLiteral("listing.txt"));
+  Lex::LexAnalyser record;
+  record.Analyze(reinterpret_cast<const char16_t*>(source.utf16()), reinterpret_cast<const char16_t*>(listing.utf16()));
+  QFile f(listing);
+  return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : -1;
+}
+
+}  // namespace
+
+class EditorIdeScreenshotTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theScreenShowsNumbersUnderlinesTheTooltipAndTheListing() {
+    const QString shot = QStringLiteral(LUMIVEX_BINARY_DIR "/tests/qt/lumivex-editor-mistakes.png");
+    const QString example = QStringLiteral(LUMIVEX_SOURCE_DIR "/examples/mistakes.lum");
+    QFile::remove(shot);
+    const XvfbEditor::Run run = XvfbEditor::run({QStringLiteral("--screenshot"), shot, QStringLiteral("--line"),
+                                                 QStringLiteral("13:14"), QStringLiteral("--screenshot-tooltip"),
+                                                 QStringLiteral("--screenshot-layout"), example});
+    QVERIFY2(run.ok, qPrintable(run.errors));
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    for (const char* key : {"grid", "gutter", "lexemes", "tooltip"}) {
+      QVERIFY2(run.lines.contains(QString::fromLatin1(key)), key);
+    }
+    const QStringList grid = run.lines[QStringLiteral("grid")];
+    const int x = grid[0].toInt();
+    const int y = grid[1].toInt();
+    const double cell = grid[2].toDouble();
+    const int height = grid[3].toInt();
+    QCOMPARE(grid[4].toInt(), 0);
+
+    QFile source(example);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+
+    // A number on each line's row in the gutter, and none below the last line.
+    const QStringList gutter = run.lines[QStringLiteral("gutter")];
+    const int gutterLeft = gutter[0].toInt();
+    const int gutterWidth = gutter[1].toInt();
+    for (int line = 0; line < lines.size() + 3; ++line) {
+      const QColor ink = Ink::inkIn(image, QRect(gutterLeft, y + line * height, gutterWidth, height));
+      QVERIFY2((ink.lightness() < 150) == (line < lines.size()), qPrintable(QString::number(line + 1)));
+    }
+
+    // Wavy underlines from where each scan stopped to the line's end; none on
+    // clean lines without delimiters (whose red glyphs reach the same rows).
+    const struct {
+      int line;     // from 0
+      int stopped;  // the column where the scan stopped, or -1
+    } rows[] = {{12, 12}, {13, 8}, {14, 13}, {0, -1}, {4, -1}, {16, -1}};
+    for (const auto& row : rows) {
+      const QString text = lines.value(row.line);
+      const int from = row.stopped < 0 ? 0 : row.stopped;
+      const QRect under = QRectF(x + from * cell, y + (row.line + 1) * height - 4, (text.size() - from) * cell, 4)
+                              .toAlignedRect();
+      const int red = redPixels(image, under);
+      QVERIFY2(row.stopped < 0 ? red == 0 : red > under.width() / 2,
+               qPrintable(QStringLiteral("line %1: %2 red pixels").arg(row.line + 1).arg(red)));
+    }
+
+    // The tooltip: its own background with the reason's ink on it.
+    const QStringList tip = run.lines[QStringLiteral("tooltip")];
+    const QRect tooltip(tip[0].toInt(), tip[1].toInt(), tip[2].toInt(), tip[3].toInt());
+    QVERIFY(tooltip.width() > 100 && tooltip.height() > 8);
+    QVERIFY(image.pixelColor(tooltip.topLeft() + QPoint(3, 3)) != QColor(Qt::white));
+    QVERIFY(Ink::inkIn(image, tooltip).lightness() < 100);
+
+    // The dock: one row per listing line, and text in its table.
+    const QStringList dock = run.lines[QStringLiteral("lexemes")];
+    QCOMPARE(dock[0].toInt(), listingLines(example));
+    const QRect table(dock[1].toInt(), dock[2].toInt(), dock[3].toInt(), dock[4].toInt());
+    QVERIFY(Ink::inkIn(image, table).lightness() < 100);
+  }
+};
+
+QTEST_GUILESS_MAIN(EditorIdeScreenshotTest)
+#include "editor_ide_screenshot_test.moc"

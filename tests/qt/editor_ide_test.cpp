@@ -1,0 +1,588 @@
+// lumivex-editor as a small IDE: its file menu and recent files, a save that
+// fails, find and replace, go to line, the line-number gutter, the wavy
+// underlines of lines whose scan stopped early, and the lexeme dock.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "diagnostic_overlay.h"
+#include "editor_window.h"
+#include "find_bar.h"
+#include "lexeme_panel.h"
+#include "line_gutter.h"
+#include "ink.h"
+#include "recent_files.h"
+
+namespace {
+
+using Editor::EditorWindow;
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+std::string bytesOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+/// Runs act on the next modal dialog as soon as it shows.
+void onNextDialog(std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && dialog->isVisible()) {
+      poll->stop();
+      poll->deleteLater();
+      act(dialog);
+    }
+  });
+  poll->start();
+}
+
+/// Clicks the button of the next message box that carries text, and then,
+/// when a further text is given, that of the message box after it.
+void answerNextMessage(const QString& text, const QString& then = {}) {
+  onNextDialog([text, then](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    QVERIFY(box != nullptr);
+    if (!then.isEmpty()) {
+      QObject::connect(box, &QDialog::finished, [then] { answerNextMessage(then); });
+    }
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text() == text) {
+        b->click();
+        return;
+      }
+    }
+    QFAIL(qPrintable(QStringLiteral("no button ") + text));
+  });
+}
+
+/// True when every character of box that lies in a span has the colour a
+/// fresh control gives the same text coloured whole.
+bool colouredWhole(const Forms::RichTextBox& box) {
+  Ondrel::Lumivex fresh;
+  fresh.Text(std::u16string_view(box.Text().str()));
+  fresh.ProcessAllLines();
+  for (int32_t i = 0; i < box.TextLength(); ++i) {
+    if (box.Model().CharAt(i) != u'\n' && box.Model().ColorAt(i) != fresh.Model().ColorAt(i)) return false;
+  }
+  return true;
+}
+
+QString diagnosticText(EditorWindow& window) {
+  auto* label = window.statusBar()->findChild<QLabel*>(QStringLiteral("diagnostic"));
+  return label == nullptr ? QStringLiteral("<none>") : label->text();
+}
+
+/// A window shown and active with text in it.
+struct ShownWindow {
+  explicit ShownWindow(std::u16string_view text, const std::string& path = "") {
+    window.Open(path, text, {});
+    window.show();
+    ok = QTest::qWaitForWindowActive(&window);
+  }
+  EditorWindow window;
+  bool ok = false;
+};
+
+/// The number of pixels of rect in image drawn in the underline's red.
+int redPixels(const QImage& image, const QRect& rect) {
+  int n = 0;
+  const QRect area = rect.intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+class EditorIdeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Lumivex", "lumivex-editor");
+    QFile::remove(stored.fileName());
+  }
+
+  void recentFilesKeepEightNewestFirstAsBytes() {
+    Editor::RecentFiles recent;
+    for (int i = 0; i < 10; ++i) recent.Add("/src/f" + std::to_string(i) + ".lum");
+    recent.Add("/src/./f5.lum");   // another spelling of an entry moves it to the front
+    recent.Add("/src/\xff.lum");  // not UTF-8: kept as the bytes it is
+    const std::vector<std::string> expected = {"/src/\xff.lum", "/src/f5.lum", "/src/f9.lum", "/src/f8.lum",
+                                               "/src/f7.lum",   "/src/f6.lum", "/src/f4.lum", "/src/f3.lum"};
+    QCOMPARE(recent.Paths(), expected);
+    QTemporaryDir dir;
+    QSettings stored(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+    recent.Store(stored);
+    stored.sync();
+    QSettings again(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+    Editor::RecentFiles loaded;
+    loaded.Load(again);
+    QCOMPARE(loaded.Paths(), expected);
+  }
+
+  void theFileMenuOpensCreatesAndSavesAsAndRemembers() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.lum"));
+    const QString c = dir.filePath(QStringLiteral("c.lum"));
+    const QString d = dir.filePath(QStringLiteral("d & e.lum"));
+    const QString bad = dir.filePath(QStringLiteral("bad.lum"));
+    writeAll(a, "int a;\r\n");
+    writeAll(bad, "int \xff;");
+    std::deque<QString> answers{bad, a, c, d};
+    std::deque<EditorWindow::FileChoice> asked;
+    {
+      ShownWindow shown(u"");
+      QVERIFY(shown.ok);
+      EditorWindow& window = shown.window;
+      window.SetFileChooser([&](EditorWindow::FileChoice choice) {
+        asked.push_back(choice);
+        const QString next = answers.front();
+        answers.pop_front();
+        return next;
+      });
+      Forms::RichTextView& view = window.View();
+
+      // A file that is no source text is refused and the buffer kept.
+      QTest::keyClicks(&view, QStringLiteral("keep"));
+      answerNextMessage(QStringLiteral("Discard"), QStringLiteral("OK"));  // the question, then the refusal
+      QTest::keyClick(&view, Qt::Key_O, Qt::ControlModifier);
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QVERIFY(window.Control().Text() == u"keep");
+      QCOMPARE(window.Path().native(), std::string());
+
+      answerNextMessage(QStringLiteral("Discard"));  // "keep" is still unsaved
+      QTest::keyClick(&view, Qt::Key_O, Qt::ControlModifier);
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QVERIFY(window.Control().Text() == u"int a;\n");
+      QCOMPARE(window.Path().native(), bytesOf(a));
+      QCOMPARE(window.windowTitle(), QStringLiteral("a.lum[*] - lumivex-editor"));
+
+      // New asks about the changes first; Discard leaves an untitled, empty buffer.
+      QTest::keyClicks(&view, QStringLiteral("x"));
+      answerNextMessage(QStringLiteral("Discard"));
+      QTest::keyClick(&view, Qt::Key_N, Qt::ControlModifier);
+      window.activateWindow();  // back from the message box
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QVERIFY(window.Control().Text() == u"");
+      QCOMPARE(window.Path().native(), std::string());
+      QVERIFY(!window.isWindowModified());
+      QCOMPARE(readAll(a), QByteArray("int a;\r\n"));
+
+      // Saving an untitled buffer asks where; Save As moves the buffer to another file.
+      QTest::keyClicks(&view, QStringLiteral("x = 1;"));
+      QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier);
+      QCOMPARE(readAll(c), QByteArray("x = 1;"));
+      QCOMPARE(window.Path().native(), bytesOf(c));
+      QTest::keyClicks(&view, QStringLiteral(" y"));
+      QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(readAll(d), QByteArray("x = 1; y"));
+      QCOMPARE(readAll(c), QByteArray("x = 1;"));
+      QCOMPARE(window.Path().native(), bytesOf(d));
+      QVERIFY(!window.isWindowModified());
+      QCOMPARE(asked, (std::deque{EditorWindow::FileChoice::Open, EditorWindow::FileChoice::Open,
+                                  EditorWindow::FileChoice::SaveAs, EditorWindow::FileChoice::SaveAs}));
+    }
+
+    // A new window remembers them, newest first, and opens them from its menu.
+    EditorWindow next;
+    QCOMPARE(next.Recent().Paths(), (std::vector{bytesOf(d), bytesOf(c), bytesOf(a)}));
+    QMenu* recent = nullptr;
+    for (QMenu* m : next.findChildren<QMenu*>()) {
+      if (m->title() == QStringLiteral("Open &recent")) recent = m;
+    }
+    QVERIFY(recent != nullptr);
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 3);
+    QCOMPARE(recent->actions()[0]->text(), dir.filePath(QStringLiteral("d && e.lum")));  // no shortcut mark
+    QCOMPARE(recent->actions()[2]->text(), a);
+    recent->actions()[2]->trigger();
+    QVERIFY(next.Control().Text() == u"int a;\n");
+    QCOMPARE(next.Recent().Paths().front(), bytesOf(a));
+
+    // An entry whose file is gone says so and leaves the list.
+    QVERIFY(QFile::remove(c));
+    emit recent->aboutToShow();
+    QAction* gone = nullptr;
+    for (QAction* action : recent->actions()) {
+      if (action->text() == c) gone = action;
+    }
+    QVERIFY(gone != nullptr);
+    answerNextMessage(QStringLiteral("OK"));
+    gone->trigger();
+    QVERIFY(next.Control().Text() == u"int a;\n");
+    QCOMPARE(next.Recent().Paths(), (std::vector{bytesOf(a), bytesOf(d)}));
+  }
+
+  void aFailedSaveOffersSaveAsAndLosesNothing() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    const QString lost = dir.filePath(QStringLiteral("gone/x.lum"));
+    const QString rescue = dir.filePath(QStringLiteral("rescue.lum"));
+    ShownWindow shown(u"int x;", bytesOf(lost));
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    QVERIFY(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());  // its folder vanished
+    int asked = 0;
+    window.SetFileChooser([&](EditorWindow::FileChoice) {
+      ++asked;
+      return rescue;
+    });
+    window.View().SetSelection(6, 6);
+    QTest::keyClicks(&window.View(), QStringLiteral(" x = 2;"));
+
+    // Cancel: nothing saved, the buffer still modified and still that file's.
+    answerNextMessage(QStringLiteral("Cancel"));
+    QVERIFY(!window.Save());
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.Path().native(), bytesOf(lost));
+    QCOMPARE(asked, 0);
+
+    // Save As from the same message: the text reaches the new file.
+    answerNextMessage(QStringLiteral("Save &as..."));
+    QVERIFY(window.Save());
+    QCOMPARE(asked, 1);
+    QCOMPARE(readAll(rescue), QByteArray("int x; x = 2;"));
+    QCOMPARE(window.Path().native(), bytesOf(rescue));
+    QVERIFY(!window.isWindowModified());
+  }
+
+  void findSelectsMatchesBothWaysWithOrWithoutCase() {
+    ShownWindow shown(u"int a;\nint b;\nINT c;\n");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::FindBar& bar = window.Finder();
+    view.SetSelection(0, 3);
+    QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar.isVisible());
+    QCOMPARE(bar.FindField().text(), QStringLiteral("int"));  // taken from the selection
+    QVERIFY(bar.FindField().hasFocus());
+
+    const auto selection = [&view] { return std::pair{view.Anchor(), view.Caret()}; };
+    using Sel = std::pair<decltype(view.Anchor()), decltype(view.Caret())>;
+    QTest::keyClick(&bar.FindField(), Qt::Key_Return);
+    QCOMPARE(selection(), Sel(7, 10));
+    QTest::keyClick(&bar.FindField(), Qt::Key_F3);
+    QCOMPARE(selection(), Sel(14, 17));  // "INT": the case does not count
+    QTest::keyClick(&bar.FindField(), Qt::Key_F3);
+    QCOMPARE(selection(), Sel(0, 3));  // round again
+    QTest::keyClick(&bar.FindField(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(selection(), Sel(14, 17));
+
+    bar.MatchCase().setChecked(true);
+    QVERIFY(bar.Find(true));
+    QCOMPARE(selection(), Sel(0, 3));
+    QVERIFY(bar.Find(false));
+    QCOMPARE(selection(), Sel(7, 10));
+
+    bar.FindField().setText(QStringLiteral("float"));
+    QVERIFY(!bar.Find(true));
+    QCOMPARE(bar.Note(), QStringLiteral("No match"));
+    QCOMPARE(selection(), Sel(7, 10));
+    QTest::keyClick(&bar.FindField(), Qt::Key_Escape);
+    QVERIFY(!bar.isVisible());
+    QVERIFY(view.hasFocus());
+  }
+
+  void replaceChangesMatchesAsOneUndoableStepInTheRightColours() {
+    ShownWindow shown(u"int a;\nint b;\nINT c; write(a);\n");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::FindBar& bar = window.Finder();
+    QTest::keyClick(&view, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(bar.ReplaceField().isVisible());
+    bar.FindField().setText(QStringLiteral("int"));
+    bar.ReplaceField().setText(QStringLiteral("real"));
+
+    // The first Replace only finds; the next one replaces that match and finds on.
+    QVERIFY(bar.ReplaceOne());
+    QCOMPARE(view.Anchor(), 0);
+    QVERIFY(bar.ReplaceOne());
+    QVERIFY(window.Control().Text() == u"real a;\nint b;\nINT c; write(a);\n");
+    QCOMPARE(window.Control().Model().ColorAt(0), Forms::Color::Blue);  // "real" is a keyword
+    QVERIFY(window.isWindowModified());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.Control().Text() == u"int a;\nint b;\nINT c; write(a);\n");
+
+    // Replace all, case ignored, "print" untouched; one undo takes it all back.
+    QCOMPARE(bar.ReplaceAll(), 3);
+    QCOMPARE(bar.Note(), QStringLiteral("3 replaced"));
+    QVERIFY(window.Control().Text() == u"real a;\nreal b;\nreal c; write(a);\n");
+    QVERIFY(colouredWhole(window.Control()));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.Control().Text() == u"int a;\nint b;\nINT c; write(a);\n");
+    QVERIFY(colouredWhole(window.Control()));
+
+    // A replacement that brings line breaks recolours the lines it made.
+    window.ReplaceRange(3, 1, u"\nwhile (a) {\nb = 1;\n}\n");
+    QVERIFY(colouredWhole(window.Control()));
+    QCOMPARE(view.Caret(), 3 + 22);
+  }
+
+  void goToLineTakesTheCaretToTheStartOfTheLine() {
+    ShownWindow shown(u"a\nbb\nccc\ndddd");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    onNextDialog([](QWidget* dialog) {
+      auto* input = qobject_cast<QInputDialog*>(dialog);
+      QVERIFY(input != nullptr);
+      QCOMPARE(input->intMaximum(), 4);
+      input->setIntValue(3);
+      input->accept();
+    });
+    QTest::keyClick(&view, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(view.Caret(), 5);
+    QCOMPARE(view.CaretLine(), 2);
+    const struct {
+      int64_t line;
+      int32_t caret;
+    } cases[] = {{1, 0}, {4, 9}, {0, 0}, {99, 9}};
+    for (const auto& c : cases) {
+      window.GoToLine(c.line);
+      QCOMPARE(view.Caret(), c.caret);
+      QCOMPARE(view.Anchor(), c.caret);
+    }
+  }
+
+  void theGutterNumbersEveryVisibleLineLevelWithIt() {
+    std::u16string text;
+    for (int i = 0; i < 9; ++i) text += u"x = 1;\n";
+    ShownWindow shown(text);
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::LineGutter& gutter = window.Gutter();
+    QTest::qWait(50);
+    const int narrow = gutter.width();
+
+    // Ink on the rows of lines 1 to 10 (the text ends in a line break), none below.
+    const QImage image = window.grab().toImage();
+    const int gutterLeft = gutter.mapTo(&window, QPoint(0, 0)).x();
+    for (int row = 0; row < 14; ++row) {
+      const int y = view.viewport()->mapTo(&window, view.GridOrigin()).y() + row * view.LineHeight();
+      const QColor ink = Ink::inkIn(image, QRect(gutterLeft, y, gutter.width(), view.LineHeight()));
+      QCOMPARE(ink.lightness() < 140, row < 10);
+      QCOMPARE(gutter.LineAt(QPoint(2, gutter.mapFrom(&window, QPoint(0, y + 3)).y())), row < 10 ? row : -1);
+    }
+
+    // A click on a number selects its line.
+    const int y3 = gutter.mapFromGlobal(view.viewport()->mapToGlobal(QPoint(0, 2 * view.LineHeight() + 3))).y();
+    QTest::mouseClick(&gutter, Qt::LeftButton, {}, QPoint(5, y3));
+    QCOMPARE(view.Anchor(), 14);
+    QCOMPARE(view.Caret(), 21);
+
+    // More digits widen it; scrolling moves the numbers with the text.
+    for (int i = 0; i < 200; ++i) text += u"y = 2;\n";
+    window.Open("", text, {});
+    QTest::qWait(50);
+    QVERIFY(gutter.width() > narrow);
+    view.verticalScrollBar()->setValue(150);
+    const int top = gutter.mapFromGlobal(view.viewport()->mapToGlobal(QPoint(0, 3))).y();
+    QCOMPARE(gutter.LineAt(QPoint(2, top)), 150);
+  }
+
+  void aLineWhoseScanStoppedIsUnderlinedAndExplained() {
+    ShownWindow shown(u"int x\nx = 1 ! 2\nwrite(\"open\n");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::DiagnosticOverlay& overlay = window.Diagnostics();
+    QTest::qWait(50);
+
+    QVERIFY(overlay.UnderlinedRect(0).isEmpty());
+    const QRect bang = overlay.UnderlinedRect(1);
+    QCOMPARE(bang.left(), view.CharacterRect(6 + 6).left());  // from the "!"
+    QCOMPARE(bang.right(), view.CharacterRect(6 + 9).left() - 1);  // to the line's end
+    QCOMPARE(overlay.UnderlinedRect(2).left(), view.CharacterRect(16 + 6).left());  // from the quote
+
+    const QImage image = view.viewport()->grab().toImage();
+    QVERIFY(redPixels(image, bang.adjusted(0, bang.height() / 2, 0, 0)) > bang.width() / 2);
+    const QRect clean = view.CharacterRect(0).united(view.CharacterRect(5));
+    QCOMPARE(redPixels(image, clean), 0);
+    const QRect beforeBang = QRect(view.CharacterRect(6).topLeft(), view.CharacterRect(6 + 5).bottomRight());
+    QCOMPARE(redPixels(image, beforeBang.adjusted(0, beforeBang.height() - 4, -2, 0)), 0);
+
+    // The reason in a tooltip over the stretch, and in the status line on its line.
+    const QString reason =
+        QStringLiteral("\"!\" without \"=\" after it is no delimiter: the line is not scanned past it");
+    QHelpEvent help(QEvent::ToolTip, bang.center(), view.viewport()->mapToGlobal(bang.center()));
+    QApplication::sendEvent(view.viewport(), &help);
+    QCOMPARE(QToolTip::text(), reason);
+    QCOMPARE(overlay.ReasonAt(view.CharacterRect(2).center()), QString());
+    QCOMPARE(diagnosticText(window), QString());
+    view.SetSelection(6 + 7, 6 + 7);
+    QCOMPARE(diagnosticText(window), reason);
+    view.SetSelection(16, 16);
+    QCOMPARE(diagnosticText(window), QStringLiteral("the quoted text is not closed on this line"));
+
+    // Typing the "=" that was missing ends it at once, underline and status.
+    view.SetSelection(6 + 7, 6 + 7);
+    QTest::keyClicks(&view, QStringLiteral("="));
+    QVERIFY(window.Control().Text() == u"int x\nx = 1 != 2\nwrite(\"open\n");
+    QCOMPARE(diagnosticText(window), QString());
+    QVERIFY(overlay.UnderlinedRect(1).isEmpty());
+
+    // A line break above moves the underline down with its line, and none stays behind.
+    view.SetSelection(0, 0);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::qWait(50);
+    const QImage moved = view.viewport()->grab().toImage();
+    const QRect quote = overlay.UnderlinedRect(3);
+    QCOMPARE(quote.left(), view.CharacterRect(1 + 17 + 6).left());  // the quote of the last line
+    QVERIFY(redPixels(moved, quote.adjusted(0, quote.height() / 2, 0, 0)) > quote.width() / 2);
+    const QRect behind(view.CharacterRect(1 + 6 + 9).left(), quote.top() - view.LineHeight() + quote.height() / 2,
+                       2 * static_cast<int>(view.CellWidth()), quote.height() / 2);
+    QCOMPARE(redPixels(moved, behind), 0);
+  }
+
+  void theLexemeDockListsTheTextAndFollowsTheCaret() {
+    ShownWindow shown(u"int x;\n/* c */ x = 2;\n");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::LexemePanel& panel = window.Lexemes();
+    QVERIFY(panel.isVisible());
+    QSignalSpy refreshed(&panel, &Editor::LexemePanel::refreshed);
+    if (panel.Table().rowCount() == 0) QVERIFY(refreshed.wait(5000));
+    Editor::LexemeTableModel& table = panel.Table();
+    const QStringList labels = {"Slugebnoye slovo", "Identeficator", "Razdelitel", "Kommentariy",
+                                "Identeficator",    "Razdelitel",    "Constanta",  "Razdelitel"};
+    QCOMPARE(table.rowCount(), labels.size());
+    for (int r = 0; r < labels.size(); ++r) {
+      QCOMPARE(table.data(table.index(r, Editor::LexemeTableModel::CategoryColumn), Qt::DisplayRole).toString(),
+               labels[r]);
+    }
+    const auto cell = [&table](int row, int column) { return table.data(table.index(row, column), Qt::DisplayRole); };
+    QCOMPARE(cell(6, Editor::LexemeTableModel::LineColumn).toInt(), 2);
+    QCOMPARE(cell(6, Editor::LexemeTableModel::ColumnColumn).toInt(), 13);
+    QCOMPARE(cell(6, Editor::LexemeTableModel::TextColumn).toString(), QStringLiteral("2"));
+
+    // A click on a row selects its lexeme; the caret's lexeme has its row marked.
+    QTableView& tableView = panel.TableView();
+    const QRect rowRect = tableView.visualRect(table.index(4, Editor::LexemeTableModel::TextColumn));
+    QTest::mouseClick(tableView.viewport(), Qt::LeftButton, {}, rowRect.center());
+    QCOMPARE(view.Anchor(), 15);
+    QCOMPARE(view.Caret(), 16);
+    QCOMPARE(table.CaretRow(), 4);
+    QVERIFY(table.data(table.index(4, 0), Qt::BackgroundRole).isValid());
+    view.SetSelection(1, 1);
+    QCOMPARE(table.CaretRow(), 0);
+    QVERIFY(!table.data(table.index(4, 0), Qt::BackgroundRole).isValid());
+    view.SetSelection(7, 7);  // inside the comment
+    QCOMPARE(table.CaretRow(), 3);
+
+    // Typing asks for a new listing after a pause; the scan runs on its own thread.
+    refreshed.clear();
+    view.SetSelection(21, 21);
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Lexemes"));
+    QTest::keyClicks(&view, QStringLiteral(" /* open"));
+    QVERIFY(panel.Pending());
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Lexemes (updating)"));
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Lexemes"));
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(panel.Messages().count(), 1);
+    QCOMPARE(panel.Messages().item(0)->text(), QStringLiteral("Ne zakritiy kommentariy (line 2, column 16)"));
+    view.SetSelection(0, 0);
+    QTest::mouseClick(panel.Messages().viewport(), Qt::LeftButton, {},
+                      panel.Messages().visualItemRect(panel.Messages().item(0)).center());
+    QCOMPARE(view.Caret(), 21 + 1);
+  }
+
+  void aListingOfAnOlderTextIsNeverShown() {
+    ShownWindow shown(u"a b c");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Editor::LexemePanel& panel = window.Lexemes();
+    QSignalSpy refreshed(&panel, &Editor::LexemePanel::refreshed);
+    if (panel.Table().rowCount() == 0) QVERIFY(refreshed.wait(5000));
+    refreshed.clear();
+
+    // The scan starts; the text changes before its listing can come back.
+    panel.RefreshNow();
+    QCOMPARE(panel.Table().rowCount(), 3);  // RefreshNow did not wait for the scan
+    window.View().SetSelection(5, 5);
+    QTest::keyClicks(&window.View(), QStringLiteral(" d"));
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(panel.Table().rowCount(), 4);
+
+    // While the dock is hidden (View > Lexemes) nothing is scanned; showing it catches up.
+    QAction* toggle = nullptr;
+    for (QAction* a : window.findChildren<QAction*>()) {
+      if (a->text() == QStringLiteral("&Lexemes")) toggle = a;
+    }
+    QVERIFY(toggle != nullptr && toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(!panel.isVisible());
+    refreshed.clear();
+    QTest::keyClicks(&window.View(), QStringLiteral(" e"));
+    QVERIFY(!panel.Pending());
+    panel.show();  // as its own menu entry would
+    QVERIFY(toggle->isChecked());
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(panel.Table().rowCount(), 5);
+  }
+
+  void aBadStartingLineIsRefusedClearly() {
+    for (const char* bad : {"0", "x", "3:", "1:2:3"}) {
+      QProcess editor;
+      editor.start(QStringLiteral(LUMIVEX_EDITOR), {QStringLiteral("--line"), QString::fromLatin1(bad)});
+      QVERIFY(editor.waitForFinished(20000));
+      QCOMPARE(editor.exitCode(), 2);  // a usage error
+      QCOMPARE(QString::fromUtf8(editor.readAllStandardError()),
+               QStringLiteral("lumivex-editor: invalid --line: '%1' (expected LINE or LINE:COLUMN, from 1)\n"
+                              "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]\n")
+                   .arg(QString::fromLatin1(bad)));
+    }
+  }
+
+ private:
+  QTemporaryDir config_;
+};
+
+QTEST_MAIN(EditorIdeTest)
+#include "editor_ide_test.moc"

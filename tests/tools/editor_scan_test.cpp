@@ -1,0 +1,297 @@
+// The editor's scanning and searching helpers: byte offsets back to text
+// places, the file scanner's listing placed in an editor's text, the line
+// diagnoses and their sentences, and search in a text box's characters.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "buffer_bytes.h"
+#include "forms/rich_text_box.h"
+#include "lexeme_scan.h"
+#include "line_diagnosis.h"
+#include "line_option.h"
+#include "text_search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Editor::TextPlace;
+using Lex::StopReason;
+
+TEST(BufferBytes, EncodesAndMapsEveryOffsetToACharacterBoundary) {
+  // a (1 byte), é (2), \n (1), 😀 (4, two units), x (1), a lone surrogate (3), y (1)
+  const std::u16string text = u"a\u00e9\n\U0001F600x\xD800y";
+  Editor::BufferBytes bytes(text);
+  EXPECT_EQ(bytes.Bytes(), "a\xC3\xA9\n\xF0\x9F\x98\x80x\xEF\xBF\xBDy");
+  const struct {
+    int64_t offset;
+    TextPlace place;
+  } cases[] = {
+      {0, {0, 0, 0}},   {1, {1, 0, 1}},   {2, {2, 0, 2}},  // inside "é": the character after it
+      {3, {2, 0, 2}},   {4, {3, 1, 0}},   {5, {5, 1, 1}},  // inside the emoji
+      {8, {5, 1, 1}},   {9, {6, 1, 2}},   {12, {7, 1, 3}}, {13, {8, 1, 4}},
+      {99, {8, 1, 4}},  {1, {1, 0, 1}},   // an earlier offset after a later one
+  };
+  for (const auto& c : cases) {
+    const TextPlace got = bytes.PlaceOf(c.offset);
+    EXPECT_EQ(got.position, c.place.position) << c.offset;
+    EXPECT_EQ(got.line, c.place.line) << c.offset;
+    EXPECT_EQ(got.column, c.place.column) << c.offset;
+  }
+}
+
+/// A private temporary folder for one test, named in TMPDIR while it lives.
+class ScanTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("editor_scan_test-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_.empty()) {
+      ::unsetenv("TMPDIR");
+    } else {
+      ::setenv("TMPDIR", saved_.c_str(), 1);
+    }
+    fs::remove_all(dir_);
+  }
+  bool folderEmpty() const { return fs::is_empty(dir_); }
+
+  fs::path dir_;
+  std::string saved_;
+};
+
+struct Row {
+  std::string label;
+  std::string text;
+  int64_t start, end, line, column;
+  bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> rowsOf(const Editor::LexemeListing& listing) {
+  std::vector<Row> out;
+  for (const auto& r : listing.rows) {
+    EXPECT_TRUE(r.placed) << r.label;
+    out.push_back({std::string(r.label), r.text, r.start, r.end, r.line, r.column});
+  }
+  return out;
+}
+
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.label << " '" << r.text << "' [" << r.start << "," << r.end << ") " << r.line << ":" << r.column;
+}
+
+TEST_F(ScanTextTest, ListsLexemesCommentsAndTheStrayCharacterWhereTheyStandInTheText) {
+  // A comment, a quoted text over a line break with a two-byte letter in it,
+  // and a stray letter outside the language that ends the scan.
+  const std::u16string text = u"int x1;\n/* note */ x1 = \"h\u00e9\nllo\";\n\u00e9 y";
+  const Editor::LexemeListing listing = Editor::ScanText(text);
+  EXPECT_EQ(listing.error, "");
+  const std::vector<Row> expected = {
+      {"Slugebnoye slovo", "int", 0, 3, 0, 0},
+      {"Identeficator", "x1", 4, 6, 0, 4},
+      {"Razdelitel", ";", 6, 7, 0, 6},
+      {"Kommentariy", "", 8, 18, 1, 0},
+      {"Identeficator", "x1", 19, 21, 1, 11},
+      {"Razdelitel", "=", 22, 23, 1, 14},
+      {"Constanta", "h\xC3\xA9\nllo", 24, 32, 1, 16},
+      {"Razdelitel", ";", 32, 33, 2, 4},
+      {"Oshibka", "", 34, 35, 3, 0},
+  };
+  EXPECT_EQ(rowsOf(listing), expected);
+  EXPECT_EQ(listing.stop.reason, StopReason::StrayCharacter);
+  EXPECT_TRUE(listing.messages.empty());
+  EXPECT_TRUE(folderEmpty());  // the source and the listing are gone
+}
+
+TEST_F(ScanTextTest, CarriageReturnsInTheTextCountAsTheScannerReadsThem) {
+  // "\r\n" is one line end for the scanner but two characters of the text;
+  // a lone "\r" is a stray byte.
+  const Editor::LexemeListing listing = Editor::ScanText(u"a\r\nb\rc");
+  const std::vector<Row> expected = {
+      {"Identeficator", "a", 0, 1, 0, 0},
+      {"Identeficator", "b", 3, 4, 1, 0},
+      {"Oshibka", "", 4, 5, 1, 1},
+  };
+  EXPECT_EQ(rowsOf(listing), expected);
+}
+
+TEST_F(ScanTextTest, TheScansMessagesArePlacedWhereItStoppedAndNeverReachStandardError) {
+  const std::u16string tooLong = u"x = " + std::u16string(81, u'a');
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::string message;
+    int64_t position, line, column;
+  } cases[] = {
+      {"unclosed comment", u"x;\n  /* open", "Ne zakritiy kommentariy", 5, 1, 2},
+      {"unclosed quote", u"write(\"abc", "Ne zakritiye kavichki", 6, 0, 6},
+      {"over-long word", tooLong, "Too long Identificator or Constant", 4, 0, 4},
+      {"lone bang", u"a\n! b", "the scan stopped at a \"!\" not followed by \"=\"", 2, 1, 0},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    const Editor::LexemeListing listing = Editor::ScanText(c.text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+    ASSERT_EQ(listing.messages.size(), 1u) << c.name;
+    const Editor::ScanMessage& m = listing.messages[0];
+    EXPECT_EQ(m.text, c.message) << c.name;
+    EXPECT_TRUE(m.placed) << c.name;
+    EXPECT_EQ(m.position, c.position) << c.name;
+    EXPECT_EQ(m.line, c.line) << c.name;
+    EXPECT_EQ(m.column, c.column) << c.name;
+  }
+  EXPECT_TRUE(folderEmpty());
+}
+
+/// UTF-8 of a stretch of UTF-16 text (no lone surrogates in it).
+std::string utf8Of(std::u16string_view text) { return Editor::BufferBytes(text).Bytes(); }
+
+TEST_F(ScanTextTest, EveryPlacedRowCoversWhatTheScannerRecordedForIt) {
+  // Texts put together from pieces of every kind, stray characters now and then.
+  const std::u16string pieces[] = {u"int",   u"while", u"x1",     u"12.5", u" ",      u"\n",        u"\r\n",
+                                   u";",     u"!=",    u"<=",     u"(",    u"\"a b\"", u"\"l1\r\nl2\"", u"\"\u00e9\"",
+                                   u"/* c */", u"/*\n*/", u"/**/", u"\"\U0001F600\""};
+  const std::u16string strays[] = {u"\u00e9", u".", u"\t", u"!", u"\"open", u"/* open", u"\U0001F600"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 150; ++round) {
+    std::u16string text;
+    const int count = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) {
+      text += random() % 30 == 0 ? strays[random() % std::size(strays)] : pieces[random() % std::size(pieces)];
+      if (random() % 2 == 0) text += u' ';  // pieces that would join into one lexeme stay apart
+    }
+    const Editor::LexemeListing listing = Editor::ScanText(text);
+    ASSERT_EQ(listing.error, "");
+    int64_t previousEnd = 0;
+    for (const auto& row : listing.rows) {
+      ASSERT_TRUE(row.placed) << row.label;
+      ASSERT_LE(previousEnd, row.start) << row.label;
+      ASSERT_LT(row.start, row.end) << row.label;
+      ASSERT_LE(row.end, static_cast<int64_t>(text.size()));
+      const std::u16string_view covered(text.data() + row.start, static_cast<std::size_t>(row.end - row.start));
+      if (row.label == "Kommentariy") {
+        EXPECT_TRUE(covered.starts_with(u"/*") && (covered.size() == 2 || covered.ends_with(u"*/"))) << round;
+      } else if (row.label == "Oshibka") {
+        EXPECT_TRUE(covered.size() == 1 || (covered.size() == 2 && covered[0] >= 0xD800)) << round;
+      } else if (covered.front() == u'"') {
+        std::string inside = utf8Of(covered.substr(1, covered.size() - 2));
+        for (std::size_t at; (at = inside.find("\r\n")) != std::string::npos;) inside.erase(at, 1);
+        EXPECT_TRUE(covered.size() >= 2 && covered.back() == u'"') << round;
+        EXPECT_EQ(inside, row.text) << round;
+      } else {
+        EXPECT_EQ(utf8Of(covered), row.text) << round;
+      }
+      previousEnd = row.end;
+    }
+  }
+  EXPECT_TRUE(folderEmpty());
+}
+
+TEST_F(ScanTextTest, AnEmptyTextListsNothing) {
+  const Editor::LexemeListing listing = Editor::ScanText(u"");
+  EXPECT_EQ(listing.error, "");
+  EXPECT_TRUE(listing.rows.empty());
+  EXPECT_TRUE(listing.messages.empty());
+}
+
+TEST(LineDiagnosis, SaysWhereTheLineScanStoppedAndWhy) {
+  const std::u16string tooLong = u"int " + std::u16string(81, u'v');
+  const std::u16string zero(u"a\0b", 3);
+  const struct {
+    const char* name;
+    std::u16string line;
+    StopReason reason;
+    int64_t index;
+    std::string sentence;
+  } cases[] = {
+      {"tab", u"a\tb", StopReason::StrayCharacter, 1,
+       "a tab (U+0009) begins no lexeme: the line is not scanned past it"},
+      {"underscore", u"x = y_1;", StopReason::StrayCharacter, 5,
+       "\"_\" (U+005F) begins no lexeme: the line is not scanned past it"},
+      {"surrogate pair", u"s = \U0001F600;", StopReason::StrayCharacter, 4,
+       "\"\xF0\x9F\x98\x80\" (U+1F600) begins no lexeme: the line is not scanned past it"},
+      {"lone bang", u"if (a ! b)", StopReason::LoneBang, 6,
+       "\"!\" without \"=\" after it is no delimiter: the line is not scanned past it"},
+      {"unclosed quote", u"write(\"hi", StopReason::UnclosedQuote, 6, "the quoted text is not closed on this line"},
+      {"unclosed comment", u"x /* c", StopReason::UnclosedComment, 2, "the comment is not closed on this line"},
+      {"over-long word", tooLong, StopReason::TooLong, 4,
+       "a lexeme longer than 80 characters: the line is not scanned past its start"},
+  };
+  for (const auto& c : cases) {
+    const auto d = Editor::DiagnoseLine(c.line);
+    ASSERT_TRUE(d.has_value()) << c.name;
+    EXPECT_EQ(d->reason, c.reason) << c.name;
+    EXPECT_EQ(d->index, c.index) << c.name;
+    EXPECT_EQ(Editor::DescribeDiagnostic(*d), c.sentence) << c.name;
+  }
+  for (const std::u16string& clean : {std::u16string(u"int x = 1; /* c */"), std::u16string(), zero}) {
+    EXPECT_FALSE(Editor::DiagnoseLine(clean).has_value());
+  }
+}
+
+TEST(TextSearch, FindsForwardAndBackwardWithWrappingAndCase) {
+  Forms::RichTextBox box;
+  box.Text(u"Int int INT\nint");
+  const struct {
+    const char* needle;
+    int64_t from;
+    bool forward, matchCase;
+    std::optional<int64_t> at;
+  } cases[] = {
+      {"int", 0, true, true, 4},      {"int", 5, true, true, 12},  {"int", 13, true, true, 4},  // wraps
+      {"int", 0, true, false, 0},     {"int", 1, true, false, 4},  {"INT", 9, true, false, 12},
+      {"int", 12, false, true, 4},    {"int", 4, false, true, 12},  // wraps back
+      {"int", 15, false, false, 12},  {"nt\ni", 0, true, true, std::nullopt}, {"T\ni", 0, true, true, 10},
+      {"", 0, true, false, std::nullopt}, {"float", 0, true, false, std::nullopt},
+      {"Int int INT\nint!", 0, true, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::u16string needle(c.needle, c.needle + std::char_traits<char>::length(c.needle));
+    EXPECT_EQ(Editor::FindText(box.Text(), needle, c.from, {.forward = c.forward, .matchCase = c.matchCase}), c.at)
+        << c.needle << " from " << c.from;
+  }
+}
+
+TEST(TextSearch, MatchesAcrossTheGapAndFoldsCaseBeyondAscii) {
+  Forms::RichTextBox box;
+  box.Text(u"abXef \u00c9COLE");
+  box.Select(2, 1);
+  box.SelectedText(u"cd");  // the buffer's gap now sits inside the match below
+  EXPECT_EQ(Editor::FindText(box.Text(), u"bcde", 0, {}), std::optional<int64_t>(1));
+  EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {}), std::optional<int64_t>(7));
+  EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {.forward = true, .matchCase = true}), std::nullopt);
+}
+
+TEST(LinePosition, IsALineAndAnOptionalColumnFromOne) {
+  using Editor::LinePosition;
+  const struct {
+    const char* text;
+    std::optional<LinePosition> position;
+  } cases[] = {
+      {"12", LinePosition{12, 1}},
+      {"3:7", LinePosition{3, 7}},
+      {"999999999999999999", LinePosition{999999999999999999, 1}},
+      {"0", std::nullopt},
+      {"1:0", std::nullopt},
+      {"", std::nullopt},
+      {":4", std::nullopt},
+      {"4:", std::nullopt},
+      {"-1", std::nullopt},
+      {"+2", std::nullopt},
+      {"1:2:3", std::nullopt},
+      {"1 ", std::nullopt},
+      {"9999999999999999999", std::nullopt},  // would overflow
+  };
+  for (const auto& c : cases) EXPECT_EQ(Editor::ParseLinePosition(c.text), c.position) << c.text;
+}
+
+}  // namespace
