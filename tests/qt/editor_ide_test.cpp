@@ -532,6 +532,29 @@ class EditorIdeTest : public QObject {
     QCOMPARE(view.Caret(), 21 + 1);
   }
 
+  void theDockCountsColumnsAsTheStatusLineDoes() {
+    // A tab inside a quoted text reaches its stop; a wide letter in a comment takes two cells.
+    ShownWindow shown(u"\"\t\" x /* \u4e2d */ y");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Editor::LexemePanel& panel = window.Lexemes();
+    QSignalSpy refreshed(&panel, &Editor::LexemePanel::refreshed);
+    if (panel.Table().rowCount() == 0) QVERIFY(refreshed.wait(5000));
+    Editor::LexemeTableModel& table = panel.Table();
+    QCOMPARE(table.rowCount(), 4);  // the text, x, the comment, y
+    const auto column = [&table](int row) {
+      return table.data(table.index(row, Editor::LexemeTableModel::ColumnColumn), Qt::DisplayRole).toInt();
+    };
+    QCOMPARE(column(1), 11);  // "\t" spans cells 1 to 7
+    QCOMPARE(column(3), 22);
+    window.View().SetSelection(14, 14);  // at "y"
+    QString status;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>()) {
+      if (label->text().startsWith(QStringLiteral("Line"))) status = label->text();
+    }
+    QCOMPARE(status, QStringLiteral("Line 1, Column 22"));
+  }
+
   void aListingOfAnOlderTextIsNeverShown() {
     ShownWindow shown(u"a b c");
     QVERIFY(shown.ok);

@@ -54,6 +54,12 @@ LexemePanel::LexemePanel(Forms::RichTextView& view, QWidget* parent)
     view_.setFocus();
   });
   connect(&view, &Forms::RichTextView::caretMoved, this, [this] { followCaret(); });
+  // Columns as the status line counts them (cells: a tab to its stop, a wide
+  // character two) while the rows belong to the text shown.
+  model_.SetColumnSource([this](int64_t position) -> std::optional<int64_t> {
+    if (stale_) return std::nullopt;
+    return view_.Layout().ColumnOf(static_cast<decltype(view_.Caret())>(position));
+  });
 }
 
 LexemePanel::~LexemePanel() { worker_.waitForDone(); }
@@ -108,7 +114,8 @@ void LexemePanel::present(LexemeListing listing, uint64_t generation) {
   for (const ScanMessage& message : listing.messages) {
     QString text = QString::fromStdString(message.text);
     if (message.placed) {
-      text += tr(" (line %1, column %2)").arg(message.line + 1).arg(message.column + 1);
+      const int64_t column = view_.Layout().ColumnOf(static_cast<decltype(view_.Caret())>(message.position));
+      text += tr(" (line %1, column %2)").arg(message.line + 1).arg(column + 1);
     }
     auto* item = new QListWidgetItem(text, messages_);
     if (message.placed) item->setData(Qt::UserRole, static_cast<qlonglong>(message.position));

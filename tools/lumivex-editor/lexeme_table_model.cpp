@@ -40,7 +40,11 @@ QVariant LexemeTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case LineColumn: return row.placed ? QVariant(static_cast<qlonglong>(row.line + 1)) : QVariant();
-    case ColumnColumn: return row.placed ? QVariant(static_cast<qlonglong>(row.column + 1)) : QVariant();
+    case ColumnColumn: {
+      if (!row.placed) return {};
+      const std::optional<int64_t> cell = columnOf_ ? columnOf_(row.start) : std::nullopt;
+      return static_cast<qlonglong>(cell.value_or(row.column) + 1);
+    }
     case CategoryColumn: return QString::fromLatin1(row.label.data(), static_cast<qsizetype>(row.label.size()));
     case TextColumn: return shown(row.text);
     default: return {};

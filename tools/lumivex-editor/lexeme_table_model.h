@@ -4,6 +4,8 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "lexeme_scan.h"
 
@@ -34,11 +36,18 @@ class LexemeTableModel : public QAbstractTableModel {
   int RowAt(int64_t position) const;
   /// Marks row (-1: none) as the caret's.
   void SetCaretRow(int row);
+
+  /// Where the editor counts columns: the column (from 0) of a position of
+  /// the text, or nothing when the rows are of an older text; then a row
+  /// shows the column in characters that the scan found.
+  using ColumnSource = std::function<std::optional<int64_t>(int64_t position)>;
+  void SetColumnSource(ColumnSource source) { columnOf_ = std::move(source); }
   int CaretRow() const { return caretRow_; }
 
  private:
   std::vector<ListingRow> rows_;
   int caretRow_ = -1;
+  ColumnSource columnOf_;
 };
 
 }  // namespace Editor
