@@ -247,8 +247,11 @@ Outcome FileScan::quote(char*& p) {
   if (*q == 0 && n > 0) return stopAt(S_QUOTE, 0, StopReason::UnclosedQuote, begin, Outcome::UnclosedQuote);
   r_.AddConstant();
   empty();
-  record(LT_CONSTANT, r_.consts.back(), static_cast<std::size_t>(n), begin, offsetOf(q) + 1);
-  p = *q == '"' || isZeroByte(q) ? q + 1 : q;
+  // Past the closing quote (or the zero taken for one); at the end of the
+  // input nothing follows the text, and its extent ends there too.
+  char* const after = *q == '"' || isZeroByte(q) ? q + 1 : q;
+  record(LT_CONSTANT, r_.consts.back(), static_cast<std::size_t>(n), begin, offsetOf(after));
+  p = after;
   return Outcome::End;
 }
 

@@ -398,7 +398,7 @@ void FileScan::quote() {
     if (c() == 0) throw kUnclosedQuote;
   }
   r.AddConstant();
-  record(LT_CONSTANT, r.consts.back(), at + 1);  // the closing quote is current
+  record(LT_CONSTANT, r.consts.back(), next);  // just past the current closing quote
   read();  // past the closing quote
 }
 

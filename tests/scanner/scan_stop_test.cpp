@@ -132,6 +132,12 @@ TEST_F(ScanStopFiles, ExtentsCountRawBytesQuotesAndLineEnds) {
   EXPECT_EQ(show(r.stop), show(ScanStop{}));
 }
 
+TEST_F(ScanStopFiles, AnEmptyTextAtTheEndEndsWithTheFile) {
+  Lex::LexAnalyser r;
+  analyze(r, "x \"");
+  EXPECT_EQ(r.extents, (std::vector<LexemeExtent>{{0, 1}, {2, 1}}));
+}
+
 TEST_F(ScanStopFiles, NoExtentsUnlessAsked) {
   Lex::LexAnalyser r;
   analyze(r, "int x;");
