@@ -97,28 +97,13 @@ class LineScan {
 void LineScan::run() {
   const char16_t* p = line_;
   for (;;) {
-    // Words and the blanks between lexemes are the most frequent: they are
-    // taken before the dispatch on the class, a blank run in one loop.
+    // The blanks between lexemes are the most frequent: a run of them is
+    // taken in one loop before the dispatch on the class.
     if (*p == u' ') {
       do ++p;
       while (*p == u' ');
     }
-    const char16_t c = *p;
-    if (isLetter(c)) {
-      const char16_t* const end = wordEnd(p);
-      const std::ptrdiff_t n = end - p;
-      if (n > kLexemeCapacity) return tooLong(S_IDENT, p, p);
-      span(p, n, keywordIndex(p, static_cast<std::size_t>(n)) >= 0 ? LT_KEYWORD : LT_IDENT);
-      p = end;
-      continue;
-    }
-    const CharClass k = classOf(c);
-    if (k == CharClass::Single) {
-      span(p, 1, LT_DELIMITER);
-      ++p;
-      continue;
-    }
-    switch (k) {
+    switch (classOf(*p)) {
       case CharClass::Blank:
       case CharClass::LineFeed:
         ++p;
@@ -198,7 +183,9 @@ void LineScan::run() {
 }  // namespace
 
 int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes) {
-  clear2();
+  // What clear2 does, in line: the buffer ends empty unless a lexeme was too long.
+  std::fill(std::begin(buf2), std::end(buf2), u'\0');
+  len = 0;
   stop = ScanStop{};
   LineScan(*this, stroka, lexemmes).run();
   return 0;
