@@ -46,14 +46,18 @@ std::u16string_view toView(const QString& text) {
 }
 
 /// Text from outside (clipboard, input method) as the model holds it: every
-/// "\r\n" one "\n", and an unpaired surrogate, which no file could hold, U+FFFD.
+/// "\r\n" and every lone "\r" one "\n" (so no CR can come to stand before an
+/// LF of the text), and an unpaired surrogate, which no file could hold, U+FFFD.
 std::u16string normalized(const QString& text) {
   const std::u16string_view in = toView(text);
   std::u16string out;
   out.reserve(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {
     const char16_t c = in[i];
-    if (c == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n') continue;
+    if (c == u'\r') {
+      if (i + 1 == in.size() || in[i + 1] != u'\n') out += u'\n';
+      continue;
+    }
     if (IsHighSurrogate(c) && i + 1 < in.size() && IsLowSurrogate(in[i + 1])) {
       out += c;
       out += in[++i];

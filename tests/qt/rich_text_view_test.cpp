@@ -203,6 +203,16 @@ class RichTextViewTest : public QObject {
     QCOMPARE(text(s.box), QStringLiteral(" x;\n"));
   }
 
+  void aPastedCarriageReturnNeverStandsBeforeALineFeed() {
+    // A lone CR at the end of the pasted text, before the text's own LF, and
+    // one in its middle both arrive as line breaks.
+    Shown s(u"a\nb");
+    s.view.SetSelection(1, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ry\r"));
+    QTest::keyClick(&s.view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(s.box), QStringLiteral("ax\ny\n\nb"));
+  }
+
   void undoAndRedoGoThroughTheTextChangedHook() {
     Shown s;
     QTest::keyClicks(&s.view, QStringLiteral("while x"));
