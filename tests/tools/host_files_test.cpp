@@ -106,6 +106,20 @@ TEST_F(HostFiles, MessagesNameTheFileSafely) {
                           "': No such file or directory\n");
 }
 
+// A quoted text may hold anything; the programs that print the source's own
+// texts show its escape sequences and bidirectional controls by name.
+TEST_F(HostFiles, SourceTextsReachTheTerminalOnlyAsVisibleEscapes) {
+  std::ofstream(at("t.lum"), std::ios::binary) << "x = \"\033[2J\u202E\u0085\";\n";
+  const Outcome spans = runProgram(kSpans, "'" + at("t.lum") + "'");
+  EXPECT_EQ(spans.status, 0);
+  EXPECT_EQ(spans.out,
+            "1: identifier(1,1) x delimiter(1,3) = constant(8,5) \"\\x1B[2J<U+202E><U+0085>\" delimiter(1,13) ;\n");
+  const Outcome lexemes = runProgram(kLexlist, "--lexemes '" + at("t.lum") + "' '" + at("t.lst") + "'");
+  EXPECT_EQ(lexemes.status, 0);
+  EXPECT_NE(lexemes.out.find("\"\\x1b[2J<U+202E><U+0085>\""), std::string::npos) << lexemes.out;
+  EXPECT_EQ(lexemes.out.find('\033'), std::string::npos);
+}
+
 /// What must hold of the HTML page's target after a run.
 enum class Expect { Refused, Written };
 

@@ -9,6 +9,7 @@
 
 #include "scanner/lex.h"
 #include "tools/common/command_line.h"
+#include "tools/common/display_name.h"
 #include "tools/common/source_reader.h"
 #include "tools/common/utf8_file.h"
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       const auto first = line.begin() + (s.start - 1);
       utf8::utf16to8(first, first + s.length, std::back_inserter(piece));
       std::cout << " " << kindName(s.kind) << "(" << s.length << "," << s.start << ")"
-                << " " << piece;
+                << " " << ToolSupport::DisplayName(std::string_view(piece));
     }
     std::cout << "\n";
     at = end + 1;
