@@ -112,18 +112,8 @@ void Lumivex::ColoringWord(int32_t nStart, int32_t nLength, Forms::Color color) 
 // index stays valid for the whole walk.
 void Lumivex::ProcessAllLines() {
   const PaintHold hold;
-  const Forms::TextModel& model = Model();
-  const int32_t lines = model.LineCount();
-  for (int32_t i = 0; i < lines; ++i) {
-    const int32_t o = model.LineStart(i);
-    const int32_t n = model.LineEnd(i) - o;
-    m_strLine.resize(static_cast<std::size_t>(n));
-    model.GetChars(o, std::span<char16_t>(m_strLine.data(), m_strLine.size()));
-    m_nLineStart = o;
-    m_nLineEnd = o + n;
-    m_nLineLength = n;
-    ProcessLine();
-  }
+  const int32_t lines = Model().LineCount();
+  for (int32_t i = 0; i < lines; ++i) ProcessIndexedLine(i);
 }
 
 // The line walk of ProcessAllLines over a range of the line index.
@@ -133,16 +123,20 @@ void Lumivex::ProcessLines(int32_t firstLine, int32_t lastLine) {
   lastLine = std::min(lastLine, model.LineCount() - 1);
   if (firstLine > lastLine) return;
   const PaintHold hold;
-  for (int32_t i = firstLine; i <= lastLine; ++i) {
-    const int32_t o = model.LineStart(i);
-    const int32_t n = model.LineEnd(i) - o;
-    m_strLine.resize(static_cast<std::size_t>(n));
-    model.GetChars(o, std::span<char16_t>(m_strLine.data(), m_strLine.size()));
-    m_nLineStart = o;
-    m_nLineEnd = o + n;
-    m_nLineLength = n;
-    ProcessLine();
-  }
+  for (int32_t i = firstLine; i <= lastLine; ++i) ProcessIndexedLine(i);
+}
+
+// Line i of the model's line index becomes the current line and is recoloured.
+void Lumivex::ProcessIndexedLine(int32_t i) {
+  const Forms::TextModel& model = Model();
+  const int32_t o = model.LineStart(i);
+  const int32_t n = model.LineEnd(i) - o;
+  m_strLine.resize(static_cast<std::size_t>(n));
+  model.GetChars(o, std::span<char16_t>(m_strLine.data(), m_strLine.size()));
+  m_nLineStart = o;
+  m_nLineEnd = o + n;
+  m_nLineLength = n;
+  ProcessLine();
 }
 
 }  // namespace Ondrel

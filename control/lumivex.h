@@ -50,6 +50,9 @@ class Lumivex : public Forms::RichTextBox {
   void ProcessLine();
   /// Colours nLength characters from the 1-based nStart of the current line.
   void ColoringWord(int32_t nStart, int32_t nLength, Forms::Color color);
+  /// Makes line i of the model's line index the current line (copied into
+  /// m_strLine) and recolours it.
+  void ProcessIndexedLine(int32_t i);
 
   SyntaxSettings m_settings;
 
