@@ -1,44 +1,23 @@
 // BufferBytes: UTF-8 encoding with lone surrogates replaced, and a forward cursor from bytes to places.
 #include "buffer_bytes.h"
 
+#include <iterator>
+
+#include <utf8.h>
+
+#include "forms/char_classes.h"
+#include "forms/line_layout.h"
+
 namespace Editor {
-namespace {
-
-constexpr bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-void append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 BufferBytes::BufferBytes(std::u16string_view text) : text_(text) {
   bytes_.reserve(text.size() + text.size() / 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (isHigh(c) && i + 1 < text.size() && isLow(text[i + 1])) {
-      append(bytes_, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (isHigh(c) || isLow(c)) {
-      append(bytes_, 0xFFFD);
-    } else {
-      append(bytes_, c);
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    const Forms::Decoded d = Forms::DecodeAt(text, i);
+    // DecodeAt yields a lone surrogate as itself; UTF-8 has no form for it.
+    const char32_t c = d.units == 1 && Forms::IsSurrogate(static_cast<char16_t>(d.code)) ? char32_t{0xFFFD} : d.code;
+    utf8::unchecked::append(c, std::back_inserter(bytes_));
+    i += static_cast<std::size_t>(d.units);
   }
 }
 
@@ -51,7 +30,7 @@ void BufferBytes::step() {
     bytes = 1;
   } else if (c < 0x800) {
     bytes = 2;
-  } else if (isHigh(c) && pos + 1 < text_.size() && isLow(text_[pos + 1])) {
+  } else if (Forms::IsHighSurrogate(c) && pos + 1 < text_.size() && Forms::IsLowSurrogate(text_[pos + 1])) {
     bytes = 4;
     units = 2;
   }

@@ -3,7 +3,12 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <vector>
+
+#include <utf8.h>
+
+#include "forms/line_layout.h"
 
 namespace Editor {
 namespace {
@@ -22,21 +27,7 @@ std::string nameOf(char32_t c) {
     return std::string("the control character ") + code.data();
   }
   std::string glyph;
-  if (c < 0x80) {
-    glyph += static_cast<char>(c);
-  } else if (c < 0x800) {
-    glyph += static_cast<char>(0xC0 | (c >> 6));
-    glyph += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    glyph += static_cast<char>(0xE0 | (c >> 12));
-    glyph += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    glyph += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    glyph += static_cast<char>(0xF0 | (c >> 18));
-    glyph += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    glyph += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    glyph += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  utf8::unchecked::append(c, std::back_inserter(glyph));
   return "\"" + glyph + "\" (" + code.data() + ")";
 }
 
@@ -52,13 +43,7 @@ std::optional<LineDiagnostic> DiagnoseLine(std::u16string_view line) {
   out.reason = record.stop.reason;
   out.index = record.stop.offset;
   const auto i = static_cast<std::size_t>(out.index);
-  if (i < line.size()) {
-    const char16_t c = line[i];
-    out.character = c;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF) {
-      out.character = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (line[i + 1] - 0xDC00);
-    }
-  }
+  if (i < line.size()) out.character = Forms::DecodeAt(line, i).code;
   return out;
 }
 
