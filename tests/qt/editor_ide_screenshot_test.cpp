@@ -14,19 +14,6 @@
 
 namespace {
 
-/// Pixels of rect drawn in the underline's red.
-int redPixels(const QImage& image, const QRect& rect) {
-  int n = 0;
-  const QRect area = rect.intersected(image.rect());
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
-    }
-  }
-  return n;
-}
-
 /// The number of lines of the file scanner's listing of source.
 int listingLines(const QString& source) {
   QTemporaryDir dir;
@@ -87,7 +74,7 @@ class EditorIdeScreenshotTest : public QObject {
       const int from = row.stopped < 0 ? 0 : row.stopped;
       const QRect under = QRectF(x + from * cell, y + (row.line + 1) * height - 4, (text.size() - from) * cell, 4)
                               .toAlignedRect();
-      const int red = redPixels(image, under);
+      const int red = Ink::redPixels(image, under);
       QVERIFY2(row.stopped < 0 ? red == 0 : red > under.width() / 2,
                qPrintable(QStringLiteral("line %1: %2 red pixels").arg(row.line + 1).arg(red)));
     }

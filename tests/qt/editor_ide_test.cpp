@@ -116,19 +116,6 @@ struct ShownWindow {
   bool ok = false;
 };
 
-/// The number of pixels of rect in image drawn in the underline's red.
-int redPixels(const QImage& image, const QRect& rect) {
-  int n = 0;
-  const QRect area = rect.intersected(image.rect());
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
-    }
-  }
-  return n;
-}
-
 }  // namespace
 
 class EditorIdeTest : public QObject {
@@ -439,11 +426,11 @@ class EditorIdeTest : public QObject {
     QCOMPARE(overlay.UnderlinedRect(2).left(), view.CharacterRect(16 + 6).left());  // from the quote
 
     const QImage image = view.viewport()->grab().toImage();
-    QVERIFY(redPixels(image, bang.adjusted(0, bang.height() / 2, 0, 0)) > bang.width() / 2);
+    QVERIFY(Ink::redPixels(image, bang.adjusted(0, bang.height() / 2, 0, 0)) > bang.width() / 2);
     const QRect clean = view.CharacterRect(0).united(view.CharacterRect(5));
-    QCOMPARE(redPixels(image, clean), 0);
+    QCOMPARE(Ink::redPixels(image, clean), 0);
     const QRect beforeBang = QRect(view.CharacterRect(6).topLeft(), view.CharacterRect(6 + 5).bottomRight());
-    QCOMPARE(redPixels(image, beforeBang.adjusted(0, beforeBang.height() - 4, -2, 0)), 0);
+    QCOMPARE(Ink::redPixels(image, beforeBang.adjusted(0, beforeBang.height() - 4, -2, 0)), 0);
 
     // The reason in a tooltip over the stretch, and in the status line on its line.
     const QString reason =
@@ -472,10 +459,10 @@ class EditorIdeTest : public QObject {
     const QImage moved = view.viewport()->grab().toImage();
     const QRect quote = overlay.UnderlinedRect(3);
     QCOMPARE(quote.left(), view.CharacterRect(1 + 17 + 6).left());  // the quote of the last line
-    QVERIFY(redPixels(moved, quote.adjusted(0, quote.height() / 2, 0, 0)) > quote.width() / 2);
+    QVERIFY(Ink::redPixels(moved, quote.adjusted(0, quote.height() / 2, 0, 0)) > quote.width() / 2);
     const QRect behind(view.CharacterRect(1 + 6 + 9).left(), quote.top() - view.LineHeight() + quote.height() / 2,
                        2 * static_cast<int>(view.CellWidth()), quote.height() / 2);
-    QCOMPARE(redPixels(moved, behind), 0);
+    QCOMPARE(Ink::redPixels(moved, behind), 0);
   }
 
   void theLexemeDockListsTheTextAndFollowsTheCaret() {

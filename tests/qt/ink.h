@@ -1,4 +1,4 @@
-// Reading the colour a glyph was drawn in from an image of it.
+// Reading the colour a glyph was drawn in, and the red of an underline, from an image of it.
 #pragma once
 
 #include <QColor>
@@ -36,6 +36,19 @@ inline bool near(const QColor& seen, Forms::Color expected) {
   constexpr int kTolerance = 48;
   return std::abs(seen.red() - expected.R()) <= kTolerance && std::abs(seen.green() - expected.G()) <= kTolerance &&
          std::abs(seen.blue() - expected.B()) <= kTolerance;
+}
+
+/// The number of pixels of rect in image drawn in the underline's red.
+inline int redPixels(const QImage& image, const QRect& rect) {
+  int n = 0;
+  const QRect area = rect.intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
+    }
+  }
+  return n;
 }
 
 }  // namespace Ink
