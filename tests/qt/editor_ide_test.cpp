@@ -32,6 +32,7 @@
 
 #include "diagnostic_overlay.h"
 #include "editor_window.h"
+#include "file_bytes.h"
 #include "find_bar.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
@@ -42,16 +43,8 @@ namespace {
 
 using Editor::EditorWindow;
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
+using FileBytes::readAll;
+using FileBytes::writeAll;
 
 std::string bytesOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
 

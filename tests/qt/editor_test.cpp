@@ -21,6 +21,7 @@
 #include "color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
+#include "file_bytes.h"
 #include "source_file.h"
 
 namespace {
@@ -28,16 +29,8 @@ namespace {
 using Editor::FileFormat;
 using Forms::Color;
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
+using FileBytes::readAll;
+using FileBytes::writeAll;
 
 /// True when every character of box has the colour a fresh control gives the
 /// same text coloured whole, but for those of the line `except`.
