@@ -289,6 +289,10 @@ bool EditorWindow::maybeSave() {
 
 void EditorWindow::rememberRecent(const std::filesystem::path& path) {
   recent_.Add(path.native());
+  storeRecent();
+}
+
+void EditorWindow::storeRecent() {
   QSettings stored = settings();
   recent_.Store(stored);
 }
@@ -305,8 +309,7 @@ void EditorWindow::fillRecentMenu() {
         QMessageBox::warning(this, QString::fromLatin1(kProgram),
                              tr("%1 is no longer there.").arg(shownName(path)));
         recent_.Remove(path);
-        QSettings stored = settings();
-        recent_.Store(stored);
+        storeRecent();
         return;
       }
       OpenFile(path);

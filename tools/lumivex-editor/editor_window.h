@@ -98,6 +98,7 @@ class EditorWindow : public QMainWindow {
   bool maybeSave();
   bool saveTo(const std::filesystem::path& path);
   void rememberRecent(const std::filesystem::path& path);
+  void storeRecent();  ///< writes the recent files to the settings
   void fillRecentMenu();
   QString defaultChooser(FileChoice choice);
 
