@@ -8,6 +8,7 @@
 
 #include <utf8.h>
 
+#include "forms/char_classes.h"
 #include "forms/line_layout.h"
 
 namespace Editor {
@@ -23,7 +24,7 @@ std::string nameOf(char32_t c) {
     case U'\r': return std::string("a carriage return (") + code.data() + ")";
     default: break;
   }
-  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) {
+  if (Forms::IsControl(c) || (c >= 0xD800 && c <= 0xDFFF)) {
     return std::string("the control character ") + code.data();
   }
   std::string glyph;
