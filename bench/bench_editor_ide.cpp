@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/corpus.h"
+#include "bench/qt_widget_support.h"
 #include "diagnostic_overlay.h"
 #include "editor_window.h"
 #include "lexeme_panel.h"
@@ -45,18 +46,7 @@ const std::u16string& source() {
   return text;
 }
 
-/// Counts the paint events a widget has received.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
+using Bench::PaintCounter;
 
 double percentile(std::vector<double> samples, double p) {
   if (samples.empty()) return 0;

@@ -32,6 +32,7 @@
 
 #include "bench/corpus.h"
 #include "bench/lexeme_highlighter.h"
+#include "bench/qt_widget_support.h"
 #include "bench/rule_highlighter.h"
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
@@ -71,26 +72,10 @@ QFont monospace() {
 }
 
 void waitExposed(QWidget& widget) {
-  widget.resize(kWidth, kHeight);
-  widget.show();
-  for (int i = 0; i < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++i) {
-    QCoreApplication::processEvents();
-  }
-  QCoreApplication::processEvents();
+  Bench::showExposed(widget, kWidth, kHeight);
 }
 
-/// Counts the paint events a widget has received.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
+using Bench::PaintCounter;
 
 /// The control in its view, the whole text coloured.
 struct Ours {

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "bench/corpus.h"
+#include "bench/qt_widget_support.h"
 #include "control/lumivex.h"
 #include "editor_window.h"
 #include "forms/qt/rich_text_view.h"
@@ -51,26 +52,10 @@ std::string sourceOfLines(int64_t lines) {
 std::string sourceOfBytes(std::size_t bytes) { return Bench::generateSource(bytes, 3); }
 
 void show(QWidget& widget) {
-  widget.resize(800, 600);
-  widget.show();
-  for (int i = 0; i < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++i) {
-    QCoreApplication::processEvents();
-  }
-  QCoreApplication::processEvents();
+  Bench::showExposed(widget, 800, 600);
 }
 
-/// Counts the paint events a widget has received.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
+using Bench::PaintCounter;
 
 void untilPainted(const PaintCounter& paints, int before) {
   while (paints.count == before) QCoreApplication::processEvents();

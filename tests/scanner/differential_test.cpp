@@ -17,6 +17,7 @@
 
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
+#include "tests/scanner/file_bytes.h"
 #include "tests/scanner/reference_scanners.h"
 
 namespace {
@@ -106,16 +107,8 @@ void expectSameLineScan(std::u16string_view line, std::u16string_view before = u
   }
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
-}
-
-void writeFile(const fs::path& p, std::string_view bytes) {
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using ScannerTest::readFile;
+using ScannerTest::writeFile;
 
 std::vector<fs::path> corpusFiles() {
   std::vector<fs::path> files;

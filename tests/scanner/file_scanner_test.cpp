@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scanner/lex.h"
+#include "tests/scanner/file_bytes.h"
 
 namespace {
 
@@ -50,16 +51,8 @@ void PrintTo(const Outcome& o, std::ostream* os) {
       << "\", result " << o.result << "}";
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
-}
-
-void writeFile(const fs::path& p, std::string_view bytes) {
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using ScannerTest::readFile;
+using ScannerTest::writeFile;
 
 /// A directory of its own for every test, removed afterwards.
 class FileScanner : public testing::Test {
