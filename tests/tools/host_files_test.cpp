@@ -134,6 +134,12 @@ struct TargetCase {
 
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 bool isPage(const std::string& s) { return s.rfind("<!DOCTYPE html>", 0) == 0; }
+/// What stat says of dir's "page.html" after links are followed.
+struct stat pageStat(const fs::path& dir) {
+  struct stat st {};
+  ::stat((dir / "page.html").c_str(), &st);
+  return st;
+}
 
 TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
   write("in.lum", "int x;\n");
@@ -175,8 +181,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
          return ::chmod((d / "page.html").c_str(), 0600) == 0;
        },
        Expect::Written, [](const fs::path& d) {
-         struct stat st {};
-         ::stat((d / "page.html").c_str(), &st);
+         const struct stat st = pageStat(d);
          EXPECT_EQ(st.st_mode & 07777, 0600u);
        }},
       {"special bits stay",
@@ -185,8 +190,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
          return ::chmod((d / "page.html").c_str(), 06755) == 0;
        },
        Expect::Written, [](const fs::path& d) {
-         struct stat st {};
-         ::stat((d / "page.html").c_str(), &st);
+         const struct stat st = pageStat(d);
          EXPECT_EQ(st.st_mode & 07777, 06755u);
        }},
       {"another user's file stays theirs",
@@ -196,8 +200,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
          return user != nullptr && ::chown((d / "page.html").c_str(), user->pw_uid, user->pw_gid) == 0;
        },
        Expect::Written, [](const fs::path& d) {
-         struct stat st {};
-         ::stat((d / "page.html").c_str(), &st);
+         const struct stat st = pageStat(d);
          EXPECT_EQ(st.st_uid, unprivilegedUser()->pw_uid);
          EXPECT_EQ(st.st_gid, unprivilegedUser()->pw_gid);
        }},

@@ -17,14 +17,11 @@ OpenedSource OpenRegularSource(const std::filesystem::path& path) {
   // O_NONBLOCK: opening a FIFO with no writer would wait for one. The type is
   // checked on the descriptor itself, so nothing can be swapped in between.
   out.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!out.fd.IsOpen()) {
-    out.error = "cannot open source " + Quoted(path) + ": " + std::strerror(errno);
-    return out;
-  }
   struct stat st {};
-  if (::fstat(out.fd.Get(), &st) != 0) {
-    out.error = "cannot open source " + Quoted(path) + ": " + std::strerror(errno);
+  if (!out.fd.IsOpen() || ::fstat(out.fd.Get(), &st) != 0) {
+    const int reason = errno;  // taken before closing, which may change errno
     out.fd.Reset();
+    out.error = "cannot open source " + Quoted(path) + ": " + std::strerror(reason);
     return out;
   }
   if (!S_ISREG(st.st_mode)) {

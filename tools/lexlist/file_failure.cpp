@@ -2,7 +2,6 @@
 #include "file_failure.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,9 +28,6 @@ FilesBefore inspectFiles(const std::string& source, const std::string& listing) 
   FilesBefore out;
   std::error_code ec;
   out.sameFile = std::filesystem::equivalent(source, listing, ec) && !ec;
-  out.sourceError = openError(source, O_RDONLY);
-  struct stat info {};
-  out.sourceIsDirectory = ::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   return out;
 }
 
@@ -39,10 +35,6 @@ std::string explainFileFailure(const std::string& source, const std::string& lis
                                int writeError) {
   using ToolSupport::Quoted;
   if (before.sameFile) return Quoted(source) + " and " + Quoted(listing) + " are the same file";
-  if (before.sourceError != 0) {
-    return "cannot open source " + Quoted(source) + ": " + std::strerror(before.sourceError);
-  }
-  if (before.sourceIsDirectory) return Quoted(source) + " is not a regular file";
   int reason = openError(listing, O_WRONLY | O_APPEND);
   if (reason == 0) reason = writeError;
   std::string out = "cannot write listing " + Quoted(listing);
