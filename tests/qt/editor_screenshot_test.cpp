@@ -3,12 +3,12 @@
 // the control's colour. The screenshot stays in the build tree.
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QStringList>
 #include <QTest>
 
 #include "forms/color.h"
 #include "ink.h"
-#include "xvfb_editor.h"
 
 using Forms::Color;
 
@@ -21,19 +21,33 @@ class EditorScreenshotTest : public QObject {
     const QString example = QStringLiteral(LUMIVEX_SOURCE_DIR "/examples/demo.lum");
     QFile::remove(shot);
 
-    const XvfbEditor::Run run = XvfbEditor::run({QStringLiteral("--screenshot"), shot, example});
-    QVERIFY2(run.ok, qPrintable(run.errors));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));  // widgets need no GL
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+      // libxkbcommon-x11 strndup()s X replies that are not zero-terminated,
+      // which a strict string check of the interceptor takes for an overrun.
+      environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                         environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_strndup=0"));
+    }
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(XVFB_RUN), {QStringLiteral("-a"), QStringLiteral("-s"),
+                                         QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral(LUMIVEX_EDITOR),
+                                         QStringLiteral("--screenshot"), shot, example});
+    QVERIFY(run.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(run.readAllStandardError());
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(errors));
 
-    // "grid X Y CELL_WIDTH LINE_HEIGHT FIRST_LINE", and nothing else
-    QCOMPARE(run.lines.size(), 1);
-    QVERIFY(run.lines.contains(QStringLiteral("grid")));
-    const QStringList grid = run.lines[QStringLiteral("grid")];
-    QCOMPARE(grid.size(), 5);
-    const int x = grid[0].toInt();
-    const int y = grid[1].toInt();
-    const double cell = grid[2].toDouble();
-    const int height = grid[3].toInt();
-    const int first = grid[4].toInt();
+    // "grid X Y CELL_WIDTH LINE_HEIGHT FIRST_LINE"
+    const QStringList grid = QString::fromUtf8(run.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    QCOMPARE(grid.size(), 6);
+    QCOMPARE(grid[0], QStringLiteral("grid"));
+    const int x = grid[1].toInt();
+    const int y = grid[2].toInt();
+    const double cell = grid[3].toDouble();
+    const int height = grid[4].toInt();
+    const int first = grid[5].toInt();
     const QImage image(shot);
     QVERIFY(!image.isNull());
 
