@@ -12,18 +12,22 @@
 namespace Ondrel {
 namespace {
 
-/// The class-wide colour for a span's kind, read where it is when the span is
-/// coloured, or null for a kind the control does not colour. (A pointer rather
-/// than an optional copy: the copy's byte-wise build and whole-word read stall
-/// the processor once per span.)
+/// The class-wide colour of each span kind, indexed by kind, null for the
+/// kinds the control does not colour. Each entry points to where the setting
+/// lives, so a span's colour is read when the span is coloured. A table rather
+/// than a switch: the kinds of a line follow no pattern a branch could learn.
+constexpr std::array<const Forms::Color*, 5> kColourOfKind = {
+    nullptr,
+    &SyntaxSettings::m_colorKeywords,   // LT_KEYWORD
+    &SyntaxSettings::m_colorDelimiter,  // LT_DELIMITER
+    &SyntaxSettings::m_colorDecimal,    // LT_CONSTANT
+    &SyntaxSettings::m_colorIdent,      // LT_IDENT
+};
+static_assert(Lex::LT_KEYWORD == 1 && Lex::LT_DELIMITER == 2 && Lex::LT_CONSTANT == 3 && Lex::LT_IDENT == 4);
+
+/// The colour for a span's kind, or null for a kind the control does not colour.
 const Forms::Color* colourOf(int32_t kind) {
-  switch (kind) {
-    case Lex::LT_KEYWORD: return &SyntaxSettings::m_colorKeywords;
-    case Lex::LT_DELIMITER: return &SyntaxSettings::m_colorDelimiter;
-    case Lex::LT_CONSTANT: return &SyntaxSettings::m_colorDecimal;
-    case Lex::LT_IDENT: return &SyntaxSettings::m_colorIdent;
-    default: return nullptr;
-  }
+  return static_cast<uint32_t>(kind) < kColourOfKind.size() ? kColourOfKind[static_cast<std::size_t>(kind)] : nullptr;
 }
 
 }  // namespace
@@ -90,8 +94,12 @@ void Lumivex::ProcessLine() {
     if (spans.size() > nearby.size()) far.resize(spans.size());
     const std::span<Forms::ColorRun> room = far.empty() ? std::span<Forms::ColorRun>(nearby) : far;
     std::size_t runs = 0;
+    // Every span is written and a skipped one overwritten by the next, so
+    // that choosing costs no branch per span.
     for (const Lex::ints& span : spans) {
-      if (const Forms::Color* const color = colourOf(span.kind)) room[runs++] = {span.start - 1, span.length, color};
+      const Forms::Color* const color = colourOf(span.kind);
+      room[runs] = {span.start - 1, span.length, color};
+      runs += color != nullptr ? 1 : 0;
     }
     ColorRange(m_nLineStart, m_nLineLength, Forms::Color::Black, room.first(runs));
   }

@@ -6,9 +6,10 @@
 
 namespace Ondrel {
 
-/// Room for the spans of a line of n characters, so that the list usually
-/// grows once instead of doubling its way up: a lexeme and its gap take about
-/// four characters.
-constexpr std::size_t SpanRoomFor(int32_t n) { return static_cast<std::size_t>(n / 4 + 4); }
+/// Room for the spans of a line of n characters, so that the scan seldom has
+/// to grow the list: even code dense with one-character delimiters seldom has
+/// more than one lexeme in two characters, and room the scan leaves unused is
+/// never touched.
+constexpr std::size_t SpanRoomFor(int32_t n) { return static_cast<std::size_t>(n / 2 + 4); }
 
 }  // namespace Ondrel

@@ -63,6 +63,16 @@ class GapBuffer {
     std::copy(second.begin(), second.end(), out.begin() + static_cast<Index>(first.size()));
   }
 
+  /// Overwrites the elements [pos, pos + values.size()) with values, without
+  /// moving the gap.
+  void Write(Index pos, std::span<const T> values) {
+    const auto n = static_cast<Index>(values.size());
+    checkRange(pos, n);
+    const Index before = std::clamp<Index>(part1Length_ - pos, 0, n);
+    std::copy(values.begin(), values.begin() + before, body_.get() + pos);
+    std::copy(values.begin() + before, values.end(), body_.get() + slot(pos + before));
+  }
+
   /// The elements [pos, pos + n) as one writable piece, or an empty span when
   /// the gap splits them. Valid until the next edit.
   std::span<T> ContiguousPiece(Index pos, Index n) {

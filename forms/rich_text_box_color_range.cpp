@@ -14,7 +14,7 @@ void RichTextBox::ColorRange(int32_t start, int32_t length, Color base, std::spa
   reportChange({TextChange::Kind::Color, start, 0, length, 0, 0});
   changed();
   if (runs.empty()) return;
-  model_.SetColorRuns(start, runs);
+  model_.SetColorRuns(start, base, runs);
   const int32_t first = start + runs.front().start;
   const int32_t last = start + runs.back().start + runs.back().length;
   reportChange({TextChange::Kind::Color, first, 0, last - first, 0, 0});

@@ -2,7 +2,9 @@
 #include "forms/text_model.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -57,6 +59,7 @@ void TextModel::Assign(std::u16string_view text) {
   colors_ = std::move(newColors);
   lines_ = std::move(newLines);
   palette_ = Palette();
+  runColours_ = {};
 }
 
 // Everything that can fail (the palette, the three allocations) happens before
@@ -102,23 +105,56 @@ void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
   colors_.Fill(pos, n, indexOf(color));
 }
 
-// The runs usually lie on one side of the gap: then they are written straight
-// into that piece, one run after the other.
-void TextModel::SetColorRuns(int32_t pos, std::span<const ColorRun> runs) {
-  for (const ColorRun& run : runs) checkRange(pos + run.start, run.length, Length());
+// The stretch from the first run to the end of the last is composed in a
+// copy and written back whole: the copy starts out all `between`, and each run
+// is stored over it kRunStore indices at a time, the store that reaches past
+// the run followed by one of `between` from the run's end, so no run needs a
+// fill of its own length and no store is read back. A colour the palette does
+// not hold yet may renumber the model's indices: then the runs composed so far
+// are written back first, and the rest are coloured one by one. So are runs
+// that are not in increasing order, and a stretch longer than the copy.
+void TextModel::SetColorRuns(int32_t pos, Color between, std::span<const ColorRun> runs) {
+  bool ordered = true;
+  int32_t reached = runs.empty() ? 0 : runs.front().start;
+  for (const ColorRun& run : runs) {
+    checkRange(pos + run.start, run.length, Length());
+    ordered = ordered && run.start >= reached;
+    reached = run.start + run.length;
+  }
   if (runs.empty()) return;
   const int32_t first = runs.front().start;
-  const int32_t end = runs.back().start + runs.back().length;
-  const std::span<ColorIndex> piece = end > first ? colors_.ContiguousPiece(pos + first, end - first) : std::span<ColorIndex>();
-  for (const ColorRun& run : runs) {
-    if (run.length == 0) continue;
-    const ColorIndex index = indexOf(*run.color);  // may renumber what is written so far, never move it
-    if (piece.empty()) {
-      colors_.Fill(pos + run.start, run.length, index);
-    } else {
-      std::fill_n(piece.data() + (run.start - first), run.length, index);
+  const int32_t n = reached - first;
+  std::size_t done = 0;
+  if (ordered && n <= kRunStretch) {
+    std::array<ColorIndex, kRunStretch + kRunStore> stretch;
+    const Store gap = storeOf(indexOf(between));
+    for (int32_t k = 0; k < n; k += kRunStore) std::memcpy(stretch.data() + k, gap.data(), kRunStore);
+    for (; done < runs.size(); ++done) {
+      const ColorRun& run = runs[done];
+      if (run.length == 0) continue;
+      const Color color = *run.color;  // read as the run is coloured
+      RunColour& known = runColourFor(run.color);
+      if (known.source != run.color || known.value != color) {
+        const auto found = palette_.Find(color);
+        if (!found) break;
+        known = {run.color, color, storeOf(*found)};
+      }
+      ColorIndex* const at = stretch.data() + (run.start - first);
+      for (int32_t k = 0; k < run.length; k += kRunStore) std::memcpy(at + k, known.fill.data(), kRunStore);
+      std::memcpy(at + run.length, gap.data(), kRunStore);
     }
+    colors_.Write(pos + first, std::span<const ColorIndex>(stretch.data(), static_cast<std::size_t>(n)));
   }
+  for (; done < runs.size(); ++done) {
+    const ColorRun& run = runs[done];
+    if (run.length > 0) colors_.Fill(pos + run.start, run.length, indexOf(*run.color));
+  }
+}
+
+TextModel::Store TextModel::storeOf(ColorIndex index) {
+  Store store;
+  store.fill(index);
+  return store;
 }
 
 Color TextModel::CommonColor(int32_t pos, int32_t n) const {
@@ -148,6 +184,7 @@ TextModel::ColorIndex TextModel::addColor(Color color) {
   for (ColorIndex i : first) used.set(i);
   for (ColorIndex i : second) used.set(i);
   const auto remap = palette_.Compact(used);
+  runColours_ = {};
   for (GapBuffer<ColorIndex>::Index i = 0; i < colors_.Length(); ++i) {
     colors_.SetValueAt(i, remap[colors_.ValueAt(i)]);
   }

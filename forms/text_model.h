@@ -1,6 +1,7 @@
 // TextModel: the UTF-16 text of a rich-text box with one colour per character.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -73,8 +74,10 @@ class TextModel {
   void SetColor(int32_t pos, int32_t n, Color color);
   /// Gives each run, counted from pos, the colour it points to, read as the
   /// run is coloured, as SetColor on each run in turn would. The runs lie
-  /// inside the text; nothing is coloured when one does not.
-  void SetColorRuns(int32_t pos, std::span<const ColorRun> runs);
+  /// inside the text; nothing is coloured when one does not. Every character
+  /// from the first run's start to the last run's end that no run covers must
+  /// hold the colour `between` (as after SetColor of the whole stretch).
+  void SetColorRuns(int32_t pos, Color between, std::span<const ColorRun> runs);
   /// The colour of every character of [pos, pos + n), or the empty colour when
   /// they differ or the range is empty.
   Color CommonColor(int32_t pos, int32_t n) const;
@@ -97,12 +100,34 @@ class TextModel {
   }
   /// indexOf for a colour the palette does not hold yet.
   ColorIndex addColor(Color color);
+  /// The longest stretch of runs SetColorRuns composes in a copy of its own.
+  static constexpr int32_t kRunStretch = 256;
+  /// Indices one store of SetColorRuns writes.
+  static constexpr int32_t kRunStore = 16;
+  using Store = std::array<ColorIndex, kRunStore>;
+  /// kRunStore copies of index.
+  static Store storeOf(ColorIndex index);
+  /// What SetColorRuns last found for a run's colour: where the colour lives,
+  /// the value it held there and its index, kRunStore times over. An entry is
+  /// only a guess, used while both the place and the value still match; all
+  /// are dropped whenever the indices are renumbered.
+  struct RunColour {
+    const Color* source = nullptr;
+    Color value;
+    Store fill{};
+  };
+  static constexpr std::size_t kRunColours = 8;
+  /// The entry for the colour that lives at source.
+  RunColour& runColourFor(const Color* source) {
+    return runColours_[(reinterpret_cast<std::uintptr_t>(source) / alignof(Color)) % kRunColours];
+  }
   static void checkLength(std::size_t total);
 
   GapBuffer<char16_t> chars_;
   GapBuffer<ColorIndex> colors_;  ///< parallel to chars_
   LineIndex lines_;
   Palette palette_;
+  std::array<RunColour, kRunColours> runColours_{};
 };
 
 }  // namespace Forms

@@ -99,8 +99,11 @@ class LexAnalyser {
   bool keepExtents = false;           ///< when set before Analyze, it fills extents
   std::vector<LexemeExtent> extents;  ///< one per entry of lexemes when keepExtents
 
-  LexAnalyser();
-  ~LexAnalyser();
+  /// Empty buffers and lists; pos, ch2 and state are set by each scanner
+  /// before it reads them. Inline: the line scanner's caller makes one record
+  /// per line.
+  LexAnalyser() : buf{}, buf2{}, len(0), pos(0), ch(0), ch2(0), state(S_START) {}
+  ~LexAnalyser() = default;
   LexAnalyser(const LexAnalyser&) = delete;
   LexAnalyser& operator=(const LexAnalyser&) = delete;
 

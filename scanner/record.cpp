@@ -1,5 +1,5 @@
-// The scanner record's construction and character-level operations: the lexeme
-// buffers, the lexicon lookups and the two character fetchers.
+// The scanner record's character-level operations: the lexeme buffers, the
+// lexicon lookups and the two character fetchers.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -16,11 +16,6 @@ Lexeme::Lexeme(int32_t t, const char* v, int32_t nOffset, int32_t nLength)
 
 int32_t Lexeme::get_type() const { return type; }
 const char* Lexeme::get_value() const { return value; }
-
-// pos, ch2 and state are set by each scanner before it reads them.
-LexAnalyser::LexAnalyser() : buf{}, buf2{}, len(0), pos(0), ch(0), ch2(0), state(S_START) {}
-
-LexAnalyser::~LexAnalyser() = default;
 
 void LexAnalyser::clear() {
   std::fill(std::begin(buf), std::end(buf), '\0');

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/color_run.h"
 #include "forms/text_model.h"
 
 namespace {
@@ -157,6 +158,95 @@ TEST(TextModel, RejectsRangesOutsideTheText) {
   EXPECT_THROW(model.Delete(1, 3), std::out_of_range);
   EXPECT_THROW(model.SetColor(-1, 1, Color::Red), std::out_of_range);
   EXPECT_TRUE(model.Text() == std::u16string_view(u"abc"));
+}
+
+// SetColorRuns over a stretch that holds `between` gives what SetColor on each
+// run in turn gives, wherever the gap of the model's buffers stands and
+// whether or not the palette holds the runs' colours yet, and leaves every
+// character outside the runs as it was.
+TEST(TextModel, ColorRunsGiveWhatSetColorOnEachRunGives) {
+  Color red = Color::Red;
+  Color blue = Color::Blue;
+  Color cyan = Color::DarkCyan;
+  Color empty;  // counts as Black
+  struct Case {
+    int32_t pos;
+    std::vector<Forms::ColorRun> runs;
+  };
+  const std::vector<Case> cases = {
+      {0, {{0, 1, &red}}},
+      {7, {{1, 3, &red}, {4, 1, &blue}, {6, 2, &cyan}, {9, 0, &red}, {10, 5, &empty}}},
+      {3, {{2, 17, &blue}, {19, 1, &red}, {21, 40, &cyan}, {61, 16, &red}}},  // longer than one store
+      {250, {{30, 15, &red}, {45, 5, &blue}}},                               // up to the text's end
+      {0, {{5, 2, &red}, {1, 2, &blue}}},                                    // out of order
+      {0, {{3, 1, &red}, {3, 2, &blue}}},                                    // overlapping
+      {2, {{0, 1, &red}, {200, 3, &blue}, {290, 5, &cyan}}},                 // longer than one pass
+  };
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"int x = 1;";
+  text[100] = u'\n';
+  const auto length = static_cast<int32_t>(text.size());
+  for (const bool known : {false, true}) {
+    for (const int32_t gap : {0, 1, 10, 21, 150, length - 1, length}) {
+      for (const Case& c : cases) {
+        int32_t lo = length;
+        int32_t hi = 0;
+        for (const Forms::ColorRun& run : c.runs) {
+          lo = std::min(lo, c.pos + run.start);
+          hi = std::max(hi, c.pos + run.start + run.length);
+        }
+        TextModel byRuns;
+        TextModel byEach;
+        for (TextModel* m : {&byRuns, &byEach}) {
+          m->Assign(text);
+          m->Insert(gap, u"x", Color::Black);  // leaves the gap at `gap`
+          m->Delete(gap, 1);
+          for (int32_t i = 0; i < length; i += 2) m->SetColor(i, 1, Color::Gray);
+          m->SetColor(lo, hi - lo, Color::DarkRed);
+          if (known) {
+            for (const Color colour : {red, blue, cyan}) m->ReserveColor(colour);
+          }
+        }
+        byRuns.SetColorRuns(c.pos, Color::DarkRed, c.runs);
+        for (const Forms::ColorRun& run : c.runs) byEach.SetColor(c.pos + run.start, run.length, *run.color);
+        for (int32_t i = 0; i < length; ++i) {
+          ASSERT_EQ(byRuns.ColorAt(i), byEach.ColorAt(i)) << "known " << known << ", gap " << gap << ", at " << i;
+        }
+      }
+    }
+  }
+}
+
+// What one colouring by runs found out about a colour is not trusted once the
+// indices have been renumbered: by the palette freeing unused colours, or by a
+// new text.
+TEST(TextModel, ColorRunsFollowRenumberedColours) {
+  Color setting = Color::FromArgb(0xFF123456u);
+  const std::vector<Forms::ColorRun> runs = {{1, 2, &setting}};
+  const auto distinct = [](uint32_t base, int32_t i) { return Color::FromArgb(base + static_cast<uint32_t>(i)); };
+
+  TextModel model;
+  model.Assign(std::u16string(300, u'x'));
+  for (int32_t i = 0; i < 254; ++i) model.SetColor(10 + i, 1, distinct(0xFF100000u, i));
+  model.ReserveColor(setting);  // the palette's last free index
+  model.SetColorRuns(0, Color::Black, runs);
+  model.SetColor(10, 254, Color::Black);
+  model.SetColor(5, 1, Color::Red);  // the palette is full: unused colours go, the rest renumbered
+  for (int32_t i = 0; i < 253; ++i) model.SetColor(10 + i, 1, distinct(0xFF200000u, i));
+  model.SetColorRuns(0, Color::Black, runs);
+  EXPECT_EQ(model.ColorAt(1), setting);
+  EXPECT_EQ(model.ColorAt(2), setting);
+  EXPECT_EQ(model.ColorAt(5), Color::Red);
+  EXPECT_EQ(model.ColorAt(262), distinct(0xFF200000u, 252));
+
+  model.Assign(u"abcd");
+  model.SetColor(0, 1, Color::Blue);
+  model.SetColor(3, 1, Color::Gray);
+  model.SetColorRuns(0, Color::Black, runs);
+  EXPECT_EQ(model.ColorAt(0), Color::Blue);
+  EXPECT_EQ(model.ColorAt(1), setting);
+  EXPECT_EQ(model.ColorAt(2), setting);
+  EXPECT_EQ(model.ColorAt(3), Color::Gray);
 }
 
 }  // namespace
