@@ -105,32 +105,31 @@ void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
   colors_.Fill(pos, n, indexOf(color));
 }
 
-// The stretch from the first run to the end of the last is composed in a
-// copy and written back whole: the copy starts out all `between`, and each run
-// is stored over it kRunStore indices at a time, the store that reaches past
-// the run followed by one of `between` from the run's end, so no run needs a
-// fill of its own length and no store is read back. A colour the palette does
-// not hold yet may renumber the model's indices: then the runs composed so far
-// are written back first, and the rest are coloured one by one. So are runs
-// that are not in increasing order, and a stretch longer than the copy.
+// The stretch from the first run's start to the last run's end is composed in
+// a copy and written back whole. The copy starts out all `between`; each run is
+// stored over it kRunStore indices at a time, and the store that reaches past
+// the run is mended by one of `between` from the run's end, so no run needs a
+// fill of its own length and nothing stored is read back. Runs in increasing
+// order inside a stretch that lies in the text lie in the text too, so only
+// the stretch is checked up front. At a run out of order or outside the
+// stretch, and before a colour the palette does not hold yet is added (which
+// may renumber the model's indices), every run is checked and what was
+// composed is written back; from there on each run is coloured on its own, as
+// every run of a stretch longer than the copy is.
 void TextModel::SetColorRuns(int32_t pos, Color between, std::span<const ColorRun> runs) {
-  bool ordered = true;
-  int32_t reached = runs.empty() ? 0 : runs.front().start;
-  for (const ColorRun& run : runs) {
-    checkRange(pos + run.start, run.length, Length());
-    ordered = ordered && run.start >= reached;
-    reached = run.start + run.length;
-  }
   if (runs.empty()) return;
   const int32_t first = runs.front().start;
-  const int32_t n = reached - first;
+  const int32_t end = runs.back().start + runs.back().length;
   std::size_t done = 0;
-  if (ordered && n <= kRunStretch) {
+  if (end - first > 0 && end - first <= kRunStretch && pos + first >= 0 && pos + end <= Length()) {
     std::array<ColorIndex, kRunStretch + kRunStore> stretch;
     const Store gap = storeOf(indexOf(between));
-    for (int32_t k = 0; k < n; k += kRunStore) std::memcpy(stretch.data() + k, gap.data(), kRunStore);
+    for (int32_t k = 0; k < end - first; k += kRunStore) std::memcpy(stretch.data() + k, gap.data(), kRunStore);
+    int32_t reached = first;
     for (; done < runs.size(); ++done) {
       const ColorRun& run = runs[done];
+      if (run.start < reached || run.length < 0 || run.start + run.length > end) break;
+      reached = run.start + run.length;
       if (run.length == 0) continue;
       const Color color = *run.color;  // read as the run is coloured
       RunColour& known = runColourFor(run.color);
@@ -143,12 +142,19 @@ void TextModel::SetColorRuns(int32_t pos, Color between, std::span<const ColorRu
       for (int32_t k = 0; k < run.length; k += kRunStore) std::memcpy(at + k, known.fill.data(), kRunStore);
       std::memcpy(at + run.length, gap.data(), kRunStore);
     }
-    colors_.Write(pos + first, std::span<const ColorIndex>(stretch.data(), static_cast<std::size_t>(n)));
+    if (done < runs.size()) checkRuns(pos, runs);
+    colors_.Write(pos + first, std::span<const ColorIndex>(stretch.data(), static_cast<std::size_t>(reached - first)));
+  } else {
+    checkRuns(pos, runs);
   }
   for (; done < runs.size(); ++done) {
     const ColorRun& run = runs[done];
     if (run.length > 0) colors_.Fill(pos + run.start, run.length, indexOf(*run.color));
   }
+}
+
+void TextModel::checkRuns(int32_t pos, std::span<const ColorRun> runs) const {
+  for (const ColorRun& run : runs) checkRange(pos + run.start, run.length, Length());
 }
 
 TextModel::Store TextModel::storeOf(ColorIndex index) {

@@ -122,6 +122,8 @@ class TextModel {
     return runColours_[(reinterpret_cast<std::uintptr_t>(source) / alignof(Color)) % kRunColours];
   }
   static void checkLength(std::size_t total);
+  /// Throws std::out_of_range unless every run, counted from pos, lies in the text.
+  void checkRuns(int32_t pos, std::span<const ColorRun> runs) const;
 
   GapBuffer<char16_t> chars_;
   GapBuffer<ColorIndex> colors_;  ///< parallel to chars_

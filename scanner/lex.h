@@ -2,6 +2,7 @@
 // scanners (the file scanner Analyze and the line scanner Syntax) work on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -100,9 +101,14 @@ class LexAnalyser {
   std::vector<LexemeExtent> extents;  ///< one per entry of lexemes when keepExtents
 
   /// Empty buffers and lists; pos, ch2 and state are set by each scanner
-  /// before it reads them. Inline: the line scanner's caller makes one record
-  /// per line.
-  LexAnalyser() : buf{}, buf2{}, len(0), pos(0), ch(0), ch2(0), state(S_START) {}
+  /// before it reads them. Inline, as the line scanner's caller makes one
+  /// record per line; buf2 is zeroed in two halves, which compilers store
+  /// with a few vector stores where the whole would take a slower string
+  /// instruction.
+  LexAnalyser() : buf{}, len(0), pos(0), ch(0), ch2(0), state(S_START) {
+    std::fill_n(buf2, kLexemeCapacity / 2, u'\0');
+    std::fill_n(buf2 + kLexemeCapacity / 2, kLexemeCapacity / 2, u'\0');
+  }
   ~LexAnalyser() = default;
   LexAnalyser(const LexAnalyser&) = delete;
   LexAnalyser& operator=(const LexAnalyser&) = delete;

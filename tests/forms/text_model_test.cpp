@@ -249,4 +249,25 @@ TEST(TextModel, ColorRunsFollowRenumberedColours) {
   EXPECT_EQ(model.ColorAt(3), Color::Gray);
 }
 
+// A run outside the text is refused before any run is coloured, wherever it
+// stands among the others.
+TEST(TextModel, ColorRunsWithOneOutsideTheTextColourNothing) {
+  Color red = Color::Red;
+  Color fresh = Color::FromArgb(0xFF654321u);  // not in the palette yet
+  const std::vector<std::vector<Forms::ColorRun>> cases = {
+      {{0, 1, &red}, {-5, 1, &red}, {3, 1, &red}},
+      {{0, 1, &red}, {2, -1, &red}, {3, 1, &red}},
+      {{0, 1, &fresh}, {-5, 1, &red}, {3, 1, &red}},
+      {{0, 1, &red}, {6, 5, &red}, {6, 1, &red}},
+      {{0, 1, &red}, {2, 1, &red}, {7, 1, &red}},
+  };
+  for (const auto& runs : cases) {
+    TextModel model;
+    model.Assign(u"abcdefg");
+    model.ReserveColor(red);
+    EXPECT_THROW(model.SetColorRuns(0, Color::Black, runs), std::out_of_range);
+    for (int32_t i = 0; i < model.Length(); ++i) EXPECT_EQ(model.ColorAt(i), Color::Black) << "at " << i;
+  }
+}
+
 }  // namespace
