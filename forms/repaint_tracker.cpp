@@ -4,22 +4,9 @@
 #include <algorithm>
 
 namespace Forms {
-namespace {
 
-/// Widens [from, to] to cover [start, end]; an empty range (to < 0) becomes it.
-void cover(int32_t& from, int32_t& to, int32_t start, int32_t end) {
-  if (to < 0) {
-    from = start;
-    to = end;
-    return;
-  }
-  from = std::min(from, start);
-  to = std::max(to, end);
-}
-
-}  // namespace
-
-void RepaintTracker::Report(const TextChange& change) {
+// A change of colour only widens the dirty range, as Report does inline.
+void RepaintTracker::reportEdit(const TextChange& change) {
   reportSeen_ = true;
   if (change.kind == TextChange::Kind::WholeText) {
     all_ = wholeText_ = linesMoved_ = true;
@@ -50,11 +37,6 @@ void RepaintTracker::Report(const TextChange& change) {
     movedBy_ = change.insertedBreaks - change.removedBreaks;
   }
   cover(dirtyFrom_, dirtyTo_, change.start, end);
-}
-
-void RepaintTracker::Invalidated() {
-  if (!reportSeen_) all_ = true;
-  reportSeen_ = false;
 }
 
 RepaintTracker::Repaint RepaintTracker::Take() {

@@ -1,6 +1,7 @@
 // RepaintTracker: turns a rich-text box's change reports into the lines a view must repaint.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "forms/text_change.h"
@@ -46,14 +47,39 @@ class RepaintTracker {
   explicit RepaintTracker(const TextModel& model) : model_(model) {}
 
   /// Takes one report of the box's change hook (the model already changed).
-  void Report(const TextChange& change);
+  /// A recolouring, reported once per line when a whole text is recoloured,
+  /// is taken inline.
+  void Report(const TextChange& change) {
+    if (change.kind != TextChange::Kind::Color) {
+      reportEdit(change);
+      return;
+    }
+    reportSeen_ = true;
+    cover(dirtyFrom_, dirtyTo_, change.start, change.start + change.inserted);
+  }
   /// The box's area became invalid. An invalidation that no report came
   /// before (a host's Invalidate) asks for everything.
-  void Invalidated();
+  void Invalidated() {
+    if (!reportSeen_) all_ = true;
+    reportSeen_ = false;
+  }
   /// The repaint for everything reported since the last call; starts afresh.
   Repaint Take();
 
  private:
+  /// Report for a change of the text or a whole new text.
+  void reportEdit(const TextChange& change);
+  /// Widens [from, to] to cover [start, end]; an empty range (to < 0) becomes it.
+  static void cover(int32_t& from, int32_t& to, int32_t start, int32_t end) {
+    if (to < 0) {
+      from = start;
+      to = end;
+      return;
+    }
+    from = std::min(from, start);
+    to = std::max(to, end);
+  }
+
   const TextModel& model_;
   bool reportSeen_ = false;
   bool all_ = false;

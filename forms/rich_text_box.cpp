@@ -138,23 +138,14 @@ Color RichTextBox::typingColor() const {
   return selectionStart_ > 0 ? model_.ColorAt(selectionStart_ - 1) : Color::Black;
 }
 
-void RichTextBox::Invalidate() {
-  invalid_ = true;
-  if (invalidateHook_) invalidateHook_();
-  if (paintsImmediately_) {
-    Message paint;
-    paint.Msg = WM_PAINT;
-    SendMessage(paint);
-  }
-}
-
-void RichTextBox::changed() { Invalidate(); }
-
-void RichTextBox::Update() {
-  if (!invalid_) return;
+void RichTextBox::paintNow() {
   Message paint;
   paint.Msg = WM_PAINT;
   SendMessage(paint);
+}
+
+void RichTextBox::Update() {
+  if (invalid_) paintNow();
 }
 
 void RichTextBox::OnTextChanged(const EventArgs& e) { TextChanged(e); }

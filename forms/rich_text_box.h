@@ -125,7 +125,11 @@ class RichTextBox {
   /// Delivers m through the virtual WndProc, as the window system does.
   void SendMessage(Message& m) { WndProc(m); }
   /// Marks the whole area invalid (it needs painting).
-  void Invalidate();
+  void Invalidate() {
+    invalid_ = true;
+    if (invalidateHook_) invalidateHook_();
+    if (paintsImmediately_) paintNow();
+  }
   bool IsInvalid() const { return invalid_; }
   /// Sends one paint message if the area is invalid, as the window system does
   /// of its own accord.
@@ -188,7 +192,9 @@ class RichTextBox {
   /// Sets the selection (clamped) and resets the typing colour.
   void setSelection(int32_t start, int32_t length);
   /// Records a change of text or colour: invalid, and painted now if asked.
-  void changed();
+  void changed() { Invalidate(); }
+  /// Sends one paint message.
+  void paintNow();
   /// The colour the next inserted text takes.
   Color typingColor() const;
 

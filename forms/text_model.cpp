@@ -126,8 +126,10 @@ void TextModel::SetColorRuns(int32_t pos, Color between, std::span<const ColorRu
     const Store gap = storeOf(indexOf(between));
     for (int32_t k = 0; k < end - first; k += kRunStore) std::memcpy(stretch.data() + k, gap.data(), kRunStore);
     int32_t reached = first;
+    // Copies of the run and of its fill: the stores into the copy of the
+    // stretch may alias anything, and would have them read again after each.
     for (; done < runs.size(); ++done) {
-      const ColorRun& run = runs[done];
+      const ColorRun run = runs[done];
       if (run.start < reached || run.length < 0 || run.start + run.length > end) break;
       reached = run.start + run.length;
       if (run.length == 0) continue;
@@ -138,8 +140,9 @@ void TextModel::SetColorRuns(int32_t pos, Color between, std::span<const ColorRu
         if (!found) break;
         known = {run.color, color, storeOf(*found)};
       }
+      const Store fill = known.fill;
       ColorIndex* const at = stretch.data() + (run.start - first);
-      for (int32_t k = 0; k < run.length; k += kRunStore) std::memcpy(at + k, known.fill.data(), kRunStore);
+      for (int32_t k = 0; k < run.length; k += kRunStore) std::memcpy(at + k, fill.data(), kRunStore);
       std::memcpy(at + run.length, gap.data(), kRunStore);
     }
     if (done < runs.size()) checkRuns(pos, runs);

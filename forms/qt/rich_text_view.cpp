@@ -181,7 +181,7 @@ void RichTextView::onPaintMessage() {
 }
 
 void RichTextView::onChange(const TextChange& change) {
-  layout_.Changed(change);
+  if (change.ChangesText()) layout_.Changed(change);  // colours move no cell
   tracker_.Report(change);
   if (!change.ChangesText()) return;
   editBreaks_ += change.removedBreaks + change.insertedBreaks;
