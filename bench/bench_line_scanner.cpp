@@ -77,6 +77,51 @@ std::size_t scanWithSyntax(const std::vector<std::u16string>& lines) {
   return spans;
 }
 
+/// The scan alone: one record and one list for every line, so that neither
+/// side pays for a construction or an allocation per line.
+std::size_t scanAloneWithSyntax(const std::vector<std::u16string>& lines) {
+  std::size_t spans = 0;
+  Lex::LexAnalyser record;
+  std::vector<Lex::ints> out;
+  for (const auto& line : lines) {
+    out.clear();
+    record.Syntax(line.c_str(), out);
+    spans += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return spans;
+}
+
+std::size_t scanAloneWithRe2c(const std::vector<std::u16string>& lines) {
+  std::size_t spans = 0;
+  std::vector<Lex::ints> out;
+  for (const auto& line : lines) {
+    out.clear();
+    Peers::re2cSyntax(line.c_str(), out);
+    spans += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return spans;
+}
+
+/// What a line costs a scanner that does no scanning at all, called as the
+/// control calls Syntax: a fresh record and list, and the line's spans, known
+/// beforehand, appended one by one. No scanner can be faster than this.
+std::size_t emitKnownSpans(const std::vector<std::vector<Lex::ints>>& known,
+                           const std::vector<std::u16string>& lines) {
+  std::size_t spans = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Lex::LexAnalyser record;
+    benchmark::DoNotOptimize(&record);
+    std::vector<Lex::ints> out;
+    out.reserve(roomFor(lines[i]));
+    for (const Lex::ints& span : known[i]) out.push_back(span);
+    spans += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return spans;
+}
+
 std::size_t scanWithRe2c(const std::vector<std::u16string>& lines) {
   std::size_t spans = 0;
   for (const auto& line : lines) {
@@ -215,8 +260,17 @@ void BM_SideBySide(benchmark::State& state) {
   const Corpus& c = corpus();
   std::vector<char> buffer(c.text.size() + 2);
   std::vector<Peers::TextSpan> flexOut;
+  std::vector<std::vector<Lex::ints>> known(c.lines.size());
+  for (std::size_t i = 0; i < c.lines.size(); ++i) {
+    Lex::LexAnalyser record;
+    record.Syntax(c.lines[i].c_str(), known[i]);
+  }
   double syntax = 0, re2c = 0, flex = 0, floor = 0, longLine = 0;
+  double syntaxAlone = 0, re2cAlone = 0, emitOnly = 0;
   for (auto _ : state) {
+    syntaxAlone += secondsOf([&] { scanAloneWithSyntax(c.lines); });
+    re2cAlone += secondsOf([&] { scanAloneWithRe2c(c.lines); });
+    emitOnly += secondsOf([&] { emitKnownSpans(known, c.lines); });
     syntax += secondsOf([&] { scanWithSyntax(c.lines); });
     re2c += secondsOf([&] { scanWithRe2c(c.lines); });
     flex += secondsOf([&] { scanWithFlex(buffer, flexOut); });
@@ -235,6 +289,11 @@ void BM_SideBySide(benchmark::State& state) {
   state.counters["flex_Mchar_s"] = static_cast<double>(c.text.size()) * n / flex / 1e6;
   state.counters["floor_Mchar_s"] = chars / floor / 1e6;
   state.counters["syntax_over_re2c"] = re2c / syntax;
+  // The scan alone, without a record or list made per line; and the most any
+  // scanner called as the control calls it could reach over re2c.
+  state.counters["alone_syntax_over_re2c"] = re2cAlone / syntaxAlone;
+  state.counters["emit_only_Mchar_s"] = chars / emitOnly / 1e6;
+  state.counters["emit_only_over_re2c"] = re2c / emitOnly;
   state.counters["syntax_over_flex"] = (flex / static_cast<double>(c.text.size())) / (syntax / static_cast<double>(c.wide.size()));
   state.counters["long_over_short_per_char"] =
       (longLine / static_cast<double>(c.longLine.size())) / (syntax / static_cast<double>(c.wide.size()));
