@@ -20,11 +20,6 @@ void LineIndex::Reset(std::span<const char16_t> text) {
   stepLength_ = 0;
 }
 
-int32_t LineIndex::Start(int32_t line) const {
-  const int32_t stored = starts_.ValueAt(line);
-  return line > stepLine_ ? stored + stepLength_ : stored;
-}
-
 int32_t LineIndex::LineOf(int32_t pos) const {
   pos = std::clamp(pos, 0, Start(LineCount()));
   // Largest line whose start is <= pos; line starts strictly increase.

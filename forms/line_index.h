@@ -36,7 +36,10 @@ class LineIndex {
 
   int32_t LineCount() const { return static_cast<int32_t>(starts_.Length()) - 1; }
   /// Start of line, 0 <= line <= LineCount(); Start(LineCount()) is the text length.
-  int32_t Start(int32_t line) const;
+  int32_t Start(int32_t line) const {
+    const int32_t stored = starts_.ValueAt(line);
+    return line > stepLine_ ? stored + stepLength_ : stored;
+  }
   /// The line that holds offset pos (the last line for pos == text length); pos
   /// is clamped to the text.
   int32_t LineOf(int32_t pos) const;

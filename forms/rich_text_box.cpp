@@ -36,23 +36,13 @@ std::vector<std::u16string> RichTextBox::Lines() const {
   return lines;
 }
 
-void RichTextBox::SelectionStart(int32_t value) { setSelection(value, selectionLength_); }
-
-void RichTextBox::SelectionLength(int32_t value) { setSelection(selectionStart_, value); }
-
-void RichTextBox::Select(int32_t start, int32_t length) { setSelection(start, length); }
-
 Color RichTextBox::SelectionColor() const {
   if (selectionLength_ == 0) return typingColor();
   return model_.CommonColor(selectionStart_, selectionLength_);
 }
 
-void RichTextBox::SelectionColor(Color color) {
+void RichTextBox::colorSelection(Color color) {
   if (color.IsEmpty()) color = Color::Black;
-  if (selectionLength_ == 0) {
-    typingColor_ = color;
-    return;
-  }
   model_.SetColor(selectionStart_, selectionLength_, color);
   reportChange({TextChange::Kind::Color, selectionStart_, 0, selectionLength_, 0, 0});
   changed();
@@ -124,13 +114,6 @@ void RichTextBox::applyStep(int32_t start, int32_t length, std::u16string_view t
   setSelection(caret, 0);
   changed();
   OnTextChanged(EventArgs::Empty);
-}
-
-void RichTextBox::setSelection(int32_t start, int32_t length) {
-  const int32_t total = model_.Length();
-  selectionStart_ = std::clamp(start, 0, total);
-  selectionLength_ = std::clamp(length, 0, total - selectionStart_);
-  typingColor_.reset();
 }
 
 Color RichTextBox::typingColor() const {

@@ -1,6 +1,7 @@
 // RichTextBox: an editable coloured text with a selection and window messages.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -62,12 +63,12 @@ class RichTextBox {
   /// Moves the selection's start, keeping its length as far as the text allows.
   /// Like every write of the selection, resets the typing colour to the colour
   /// of the character before the new start (Black at offset 0).
-  void SelectionStart(int32_t value);
+  void SelectionStart(int32_t value) { setSelection(value, selectionLength_); }
   int32_t SelectionLength() const { return selectionLength_; }
   /// Stretches the selection over value characters from its start (clamped).
-  void SelectionLength(int32_t value);
+  void SelectionLength(int32_t value) { setSelection(selectionStart_, value); }
   /// Selects length characters from start (both clamped); one selection write.
-  void Select(int32_t start, int32_t length);
+  void Select(int32_t start, int32_t length) { setSelection(start, length); }
 
   /// For an empty selection the typing colour; otherwise the colour common to
   /// every selected character, or the empty colour when they differ.
@@ -75,7 +76,13 @@ class RichTextBox {
   /// Colours every selected character; with an empty selection, sets the
   /// typing colour, the colour the next inserted text takes. The empty colour
   /// names no colour and counts as Black. Colouring is not a change of the text.
-  void SelectionColor(Color color);
+  void SelectionColor(Color color) {
+    if (selectionLength_ == 0) {
+      typingColor_ = color.IsEmpty() ? Color::Black : color;
+      return;
+    }
+    colorSelection(color);
+  }
 
   std::u16string SelectedText() const;
   /// Replaces the selection with value as typing or pasting does (an empty value
@@ -189,8 +196,16 @@ class RichTextBox {
   void reportChange(const TextChange& change) const {
     if (changeHook_) changeHook_(change);
   }
-  /// Sets the selection (clamped) and resets the typing colour.
-  void setSelection(int32_t start, int32_t length);
+  /// Sets the selection (clamped) and resets the typing colour. Inline, as
+  /// a recolouring writes the selection a few times per line.
+  void setSelection(int32_t start, int32_t length) {
+    const int32_t total = model_.Length();
+    selectionStart_ = std::clamp(start, 0, total);
+    selectionLength_ = std::clamp(length, 0, total - selectionStart_);
+    typingColor_.reset();
+  }
+  /// SelectionColor on a selection that is not empty.
+  void colorSelection(Color color);
   /// Records a change of text or colour: invalid, and painted now if asked.
   void changed() { Invalidate(); }
   /// Sends one paint message.

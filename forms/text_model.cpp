@@ -40,10 +40,6 @@ std::u16string TextModel::Substr(int32_t pos, int32_t n) const {
   return out;
 }
 
-int32_t TextModel::LineEnd(int32_t line) const {
-  return line + 1 < LineCount() ? lines_.Start(line + 1) - 1 : Length();
-}
-
 // Builds the new state aside and swaps it in, so a failed allocation leaves the
 // old text as it was.
 void TextModel::Assign(std::u16string_view text) {

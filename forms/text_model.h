@@ -60,7 +60,7 @@ class TextModel {
   /// Offset of the first character of line (0 <= line < LineCount()).
   int32_t LineStart(int32_t line) const { return lines_.Start(line); }
   /// Offset just past the last character of line, before its "\n" if it has one.
-  int32_t LineEnd(int32_t line) const;
+  int32_t LineEnd(int32_t line) const { return line + 1 < LineCount() ? lines_.Start(line + 1) - 1 : Length(); }
   /// The line that holds pos (pos clamped to [0, Length()]).
   int32_t LineFromPosition(int32_t pos) const { return lines_.LineOf(pos); }
 
