@@ -11,10 +11,18 @@ namespace Forms {
 void RichTextBox::ColorRange(int32_t start, int32_t length, Color base, std::span<const ColorRun> runs) {
   if (length == 0) return;  // an empty selection colours no character
   model_.SetColor(start, length, base);
+  const uint32_t coloured = model_.ChangeCount();
   reportChange({TextChange::Kind::Color, start, 0, length, 0, 0});
   changed();
   if (runs.empty()) return;
-  model_.SetColorRuns(start, base, runs);
+  // Between the runs the range is still base unless a hook changed the text
+  // or its colours since; then the runs go on one by one, as the selection
+  // writes would.
+  if (model_.ChangeCount() == coloured) {
+    model_.SetColorRuns(start, &base, runs);
+  } else {
+    model_.SetColorRuns(start, nullptr, runs);
+  }
   const int32_t first = start + runs.front().start;
   const int32_t last = start + runs.back().start + runs.back().length;
   reportChange({TextChange::Kind::Color, first, 0, last - first, 0, 0});

@@ -56,6 +56,7 @@ void TextModel::Assign(std::u16string_view text) {
   lines_ = std::move(newLines);
   palette_ = Palette();
   runColours_ = {};
+  ++changes_;
 }
 
 // Everything that can fail (the palette, the three allocations) happens before
@@ -79,6 +80,7 @@ void TextModel::Insert(int32_t pos, std::u16string_view text, Color color) {
   for (int32_t i = 0; i < n; ++i) {
     if (text[static_cast<std::size_t>(i)] == u'\n') lines_.InsertLine(next++, pos + i + 1);
   }
+  ++changes_;
 }
 
 void TextModel::Delete(int32_t pos, int32_t n) {
@@ -93,12 +95,14 @@ void TextModel::Delete(int32_t pos, int32_t n) {
   lines_.Shift(line, -n);
   chars_.Delete(pos, n);
   colors_.Delete(pos, n);
+  ++changes_;
 }
 
 void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
   checkRange(pos, n, Length());
   if (n == 0) return;
   colors_.Fill(pos, n, indexOf(color));
+  ++changes_;
 }
 
 // The stretch from the first run's start to the last run's end is composed in
@@ -111,15 +115,16 @@ void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
 // stretch, and before a colour the palette does not hold yet is added (which
 // may renumber the model's indices), every run is checked and what was
 // composed is written back; from there on each run is coloured on its own, as
-// every run of a stretch longer than the copy is.
-void TextModel::SetColorRuns(int32_t pos, Color between, std::span<const ColorRun> runs) {
+// every run is without `between` or of a stretch longer than the copy.
+void TextModel::SetColorRuns(int32_t pos, const Color* between, std::span<const ColorRun> runs) {
   if (runs.empty()) return;
+  ++changes_;
   const int32_t first = runs.front().start;
   const int32_t end = runs.back().start + runs.back().length;
   std::size_t done = 0;
-  if (end - first > 0 && end - first <= kRunStretch && pos + first >= 0 && pos + end <= Length()) {
+  if (between && end - first > 0 && end - first <= kRunStretch && pos + first >= 0 && pos + end <= Length()) {
     std::array<ColorIndex, kRunStretch + kRunStore> stretch;
-    const Store gap = storeOf(indexOf(between));
+    const Store gap = storeOf(indexOf(*between));
     for (int32_t k = 0; k < end - first; k += kRunStore) std::memcpy(stretch.data() + k, gap.data(), kRunStore);
     int32_t reached = first;
     // Copies of the run and of its fill: the stores into the copy of the

@@ -74,10 +74,11 @@ class TextModel {
   void SetColor(int32_t pos, int32_t n, Color color);
   /// Gives each run, counted from pos, the colour it points to, read as the
   /// run is coloured, as SetColor on each run in turn would. The runs lie
-  /// inside the text; nothing is coloured when one does not. Every character
-  /// from the first run's start to the last run's end that no run covers must
-  /// hold the colour `between` (as after SetColor of the whole stretch).
-  void SetColorRuns(int32_t pos, Color between, std::span<const ColorRun> runs);
+  /// inside the text; nothing is coloured when one does not. When `between`
+  /// is not null, every character from the first run's start to the last
+  /// run's end that no run covers must hold the colour it points to (as after
+  /// SetColor of the whole stretch), which lets the runs be coloured together.
+  void SetColorRuns(int32_t pos, const Color* between, std::span<const ColorRun> runs);
   /// The colour of every character of [pos, pos + n), or the empty colour when
   /// they differ or the range is empty.
   Color CommonColor(int32_t pos, int32_t n) const;
@@ -86,6 +87,10 @@ class TextModel {
   /// it cannot fail for want of a palette slot; throws std::length_error when
   /// 256 other colours are in use. Changes no character's colour.
   void ReserveColor(Color color) { indexOf(color); }
+
+  /// The number of changes of characters or colours so far (it wraps), so
+  /// that a caller can tell whether any came between two of its own.
+  uint32_t ChangeCount() const { return changes_; }
 
   /// Bytes held by the model's storage (characters, colours, gaps, line index, palette).
   std::size_t AllocatedBytes() const;
@@ -130,6 +135,7 @@ class TextModel {
   LineIndex lines_;
   Palette palette_;
   std::array<RunColour, kRunColours> runColours_{};
+  uint32_t changes_ = 0;
 };
 
 }  // namespace Forms

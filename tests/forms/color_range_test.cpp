@@ -131,4 +131,34 @@ TEST(ColorRange, ReadsEachRunsColourWhenItIsColoured) {
   EXPECT_EQ(seen[1], seen[0]);
 }
 
+// A hook that recolours part of the range when the range is reported keeps
+// that colour between the runs, as it does with the selection writes.
+TEST(ColorRange, KeepsWhatAHookColouredBetweenTheRuns) {
+  const std::vector<ColorRun> runs = {{0, 1, &red}, {2, 1, &blue}, {6, 1, &red}};
+  std::string seen[2];
+  for (const bool byRange : {false, true}) {
+    Box b;
+    b.Text(u"abcdefghij");
+    b.Select(8, 1);  // the runs' colours in use already
+    b.SelectionColor(blue);
+    b.Select(9, 1);
+    b.SelectionColor(red);
+    bool fired = false;
+    b.onChange = [&] {
+      if (fired) return;
+      fired = true;
+      b.Select(4, 1);
+      b.SelectionColor(Color::Gray);
+    };
+    if (byRange) {
+      b.colourByRange(0, 8, Color::DarkCyan, runs);
+    } else {
+      b.colourBySelection(0, 8, Color::DarkCyan, runs);
+    }
+    seen[byRange] = b.colours();
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(seen[1], "0,139,255,139,128,139,0,139,255,0,");
+}
+
 }  // namespace

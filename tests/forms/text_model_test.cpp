@@ -160,10 +160,10 @@ TEST(TextModel, RejectsRangesOutsideTheText) {
   EXPECT_TRUE(model.Text() == std::u16string_view(u"abc"));
 }
 
-// SetColorRuns over a stretch that holds `between` gives what SetColor on each
-// run in turn gives, wherever the gap of the model's buffers stands and
-// whether or not the palette holds the runs' colours yet, and leaves every
-// character outside the runs as it was.
+// SetColorRuns gives what SetColor on each run in turn gives, told or not what
+// the stretch holds between the runs, wherever the gap of the model's buffers
+// stands and whether or not the palette holds the runs' colours yet, and
+// leaves every character outside the runs as it was.
 TEST(TextModel, ColorRunsGiveWhatSetColorOnEachRunGives) {
   Color red = Color::Red;
   Color blue = Color::Blue;
@@ -186,31 +186,34 @@ TEST(TextModel, ColorRunsGiveWhatSetColorOnEachRunGives) {
   for (int i = 0; i < 30; ++i) text += u"int x = 1;";
   text[100] = u'\n';
   const auto length = static_cast<int32_t>(text.size());
-  for (const bool known : {false, true}) {
-    for (const int32_t gap : {0, 1, 10, 21, 150, length - 1, length}) {
-      for (const Case& c : cases) {
-        int32_t lo = length;
-        int32_t hi = 0;
-        for (const Forms::ColorRun& run : c.runs) {
-          lo = std::min(lo, c.pos + run.start);
-          hi = std::max(hi, c.pos + run.start + run.length);
-        }
-        TextModel byRuns;
-        TextModel byEach;
-        for (TextModel* m : {&byRuns, &byEach}) {
-          m->Assign(text);
-          m->Insert(gap, u"x", Color::Black);  // leaves the gap at `gap`
-          m->Delete(gap, 1);
-          for (int32_t i = 0; i < length; i += 2) m->SetColor(i, 1, Color::Gray);
-          m->SetColor(lo, hi - lo, Color::DarkRed);
-          if (known) {
-            for (const Color colour : {red, blue, cyan}) m->ReserveColor(colour);
+  for (const bool told : {false, true}) {
+    for (const bool known : {false, true}) {
+      for (const int32_t gap : {0, 1, 10, 21, 150, length - 1, length}) {
+        for (const Case& c : cases) {
+          int32_t lo = length;
+          int32_t hi = 0;
+          for (const Forms::ColorRun& run : c.runs) {
+            lo = std::min(lo, c.pos + run.start);
+            hi = std::max(hi, c.pos + run.start + run.length);
           }
-        }
-        byRuns.SetColorRuns(c.pos, Color::DarkRed, c.runs);
-        for (const Forms::ColorRun& run : c.runs) byEach.SetColor(c.pos + run.start, run.length, *run.color);
-        for (int32_t i = 0; i < length; ++i) {
-          ASSERT_EQ(byRuns.ColorAt(i), byEach.ColorAt(i)) << "known " << known << ", gap " << gap << ", at " << i;
+          TextModel byRuns;
+          TextModel byEach;
+          for (TextModel* m : {&byRuns, &byEach}) {
+            m->Assign(text);
+            m->Insert(gap, u"x", Color::Black);  // leaves the gap at `gap`
+            m->Delete(gap, 1);
+            for (int32_t i = 0; i < length; i += 2) m->SetColor(i, 1, Color::Gray);
+            m->SetColor(lo, hi - lo, Color::DarkRed);
+            if (known) {
+              for (const Color colour : {red, blue, cyan}) m->ReserveColor(colour);
+            }
+          }
+          byRuns.SetColorRuns(c.pos, told ? &Color::DarkRed : nullptr, c.runs);
+          for (const Forms::ColorRun& run : c.runs) byEach.SetColor(c.pos + run.start, run.length, *run.color);
+          for (int32_t i = 0; i < length; ++i) {
+            ASSERT_EQ(byRuns.ColorAt(i), byEach.ColorAt(i))
+                << "told " << told << ", known " << known << ", gap " << gap << ", at " << i;
+          }
         }
       }
     }
@@ -229,11 +232,11 @@ TEST(TextModel, ColorRunsFollowRenumberedColours) {
   model.Assign(std::u16string(300, u'x'));
   for (int32_t i = 0; i < 254; ++i) model.SetColor(10 + i, 1, distinct(0xFF100000u, i));
   model.ReserveColor(setting);  // the palette's last free index
-  model.SetColorRuns(0, Color::Black, runs);
+  model.SetColorRuns(0, &Color::Black, runs);
   model.SetColor(10, 254, Color::Black);
   model.SetColor(5, 1, Color::Red);  // the palette is full: unused colours go, the rest renumbered
   for (int32_t i = 0; i < 253; ++i) model.SetColor(10 + i, 1, distinct(0xFF200000u, i));
-  model.SetColorRuns(0, Color::Black, runs);
+  model.SetColorRuns(0, &Color::Black, runs);
   EXPECT_EQ(model.ColorAt(1), setting);
   EXPECT_EQ(model.ColorAt(2), setting);
   EXPECT_EQ(model.ColorAt(5), Color::Red);
@@ -242,7 +245,7 @@ TEST(TextModel, ColorRunsFollowRenumberedColours) {
   model.Assign(u"abcd");
   model.SetColor(0, 1, Color::Blue);
   model.SetColor(3, 1, Color::Gray);
-  model.SetColorRuns(0, Color::Black, runs);
+  model.SetColorRuns(0, &Color::Black, runs);
   EXPECT_EQ(model.ColorAt(0), Color::Blue);
   EXPECT_EQ(model.ColorAt(1), setting);
   EXPECT_EQ(model.ColorAt(2), setting);
@@ -265,7 +268,7 @@ TEST(TextModel, ColorRunsWithOneOutsideTheTextColourNothing) {
     TextModel model;
     model.Assign(u"abcdefg");
     model.ReserveColor(red);
-    EXPECT_THROW(model.SetColorRuns(0, Color::Black, runs), std::out_of_range);
+    EXPECT_THROW(model.SetColorRuns(0, &Color::Black, runs), std::out_of_range);
     for (int32_t i = 0; i < model.Length(); ++i) EXPECT_EQ(model.ColorAt(i), Color::Black) << "at " << i;
   }
 }
