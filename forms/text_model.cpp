@@ -118,7 +118,6 @@ void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
 // every run is without `between` or of a stretch longer than the copy.
 void TextModel::SetColorRuns(int32_t pos, const Color* between, std::span<const ColorRun> runs) {
   if (runs.empty()) return;
-  ++changes_;
   const int32_t first = runs.front().start;
   const int32_t end = runs.back().start + runs.back().length;
   std::size_t done = 0;
@@ -151,6 +150,7 @@ void TextModel::SetColorRuns(int32_t pos, const Color* between, std::span<const 
   } else {
     checkRuns(pos, runs);
   }
+  ++changes_;  // the runs lie in the text: from here on they are coloured
   for (; done < runs.size(); ++done) {
     const ColorRun& run = runs[done];
     if (run.length > 0) colors_.Fill(pos + run.start, run.length, indexOf(*run.color));
