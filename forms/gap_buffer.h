@@ -73,16 +73,6 @@ class GapBuffer {
     std::copy(values.begin() + before, values.end(), body_.get() + slot(pos + before));
   }
 
-  /// The elements [pos, pos + n) as one writable piece, or an empty span when
-  /// the gap splits them. Valid until the next edit.
-  std::span<T> ContiguousPiece(Index pos, Index n) {
-    checkRange(pos, n);
-    if (pos + n <= part1Length_ || pos >= part1Length_) {
-      return std::span<T>(body_.get() + slot(pos), static_cast<std::size_t>(n));
-    }
-    return {};
-  }
-
   /// Sets [pos, pos + n) to value without moving the gap.
   void Fill(Index pos, Index n, T value) {
     checkRange(pos, n);
