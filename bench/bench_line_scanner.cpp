@@ -59,8 +59,9 @@ bool sameSpan(const Lex::ints& a, const Lex::ints& b) {
   return a.length == b.length && a.start == b.start && a.kind == b.kind;
 }
 
-/// Room for the spans of a line, as the control reserves it: a lexeme and the
-/// gap after it take about four characters. Both scanners get the same room.
+/// Room for the spans of a line: a lexeme and the gap after it take about four
+/// characters. Both scanners get the same room, so that they grow their lists
+/// alike on the lines that need more.
 std::size_t roomFor(const std::u16string& line) { return line.size() / 4 + 4; }
 
 /// Syntax as the control calls it: a fresh record and list per line.
