@@ -30,16 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int64_t kLines = 100'000;
 
 /// Exactly `lines` lines of generated source, each ending in "\n".
-std::u16string sourceOfLines(int64_t lines) {
-  std::string text;
-  for (unsigned seed = 1; text.empty() || std::count(text.begin(), text.end(), '\n') < lines; ++seed) {
-    text += Bench::generateSource(static_cast<std::size_t>(lines) * 40, seed);
-  }
-  std::size_t end = 0;
-  for (int64_t i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
-  text.resize(end);
-  return Bench::widen(text);
-}
+std::u16string sourceOfLines(int64_t lines) { return Bench::widen(Bench::generateLines(lines)); }
 
 const std::u16string& source() {
   static const std::u16string text = sourceOfLines(kLines);

@@ -52,16 +52,7 @@ int64_t linesOfTenMegabytes() {
 }
 
 /// Exactly `lines` lines of generated source, each ending in "\n".
-std::u16string sourceOfLines(int64_t lines) {
-  std::string text;
-  for (unsigned seed = 1; text.size() == 0 || std::count(text.begin(), text.end(), '\n') < lines; ++seed) {
-    text += Bench::generateSource(static_cast<std::size_t>(lines) * 40, seed);
-  }
-  std::size_t end = 0;
-  for (int64_t i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
-  text.resize(end);
-  return Bench::widen(text);
-}
+std::u16string sourceOfLines(int64_t lines) { return Bench::widen(Bench::generateLines(lines)); }
 
 QFont monospace() {
   QFont font(QStringLiteral("monospace"));

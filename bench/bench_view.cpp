@@ -36,17 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Exactly `lines` lines of generated source, each ending in "\n".
-std::string sourceOfLines(int64_t lines) {
-  std::string text;
-  for (unsigned seed = 1; text.empty() || std::count(text.begin(), text.end(), '\n') < lines; ++seed) {
-    text += Bench::generateSource(static_cast<std::size_t>(lines) * 40, seed);
-  }
-  std::size_t end = 0;
-  for (int64_t i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
-  text.resize(end);
-  return text;
-}
 
 /// About `bytes` of generated source.
 std::string sourceOfBytes(std::size_t bytes) { return Bench::generateSource(bytes, 3); }
@@ -132,7 +121,7 @@ void keystroke(benchmark::State& state, bool lineBreak) {
   if (!side) {
     millionLines<EditorShown>().reset();
     millionLines<ViewAlone>().reset();
-    side = std::make_unique<Side>(sourceOfLines(1'000'000));
+    side = std::make_unique<Side>(Bench::generateLines(1'000'000));
   }
   side->caretAt(500'000, 10);
   std::vector<double> samples;

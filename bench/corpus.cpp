@@ -1,6 +1,7 @@
 // Generated sources of the teaching language for the benchmarks.
 #include "bench/corpus.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string_view>
@@ -42,6 +43,17 @@ std::string generateSource(std::size_t bytes, unsigned seed) {
     out.push_back('\n');
   }
   return out;
+}
+
+std::string generateLines(int64_t lines) {
+  std::string text;
+  for (unsigned seed = 1; text.empty() || std::count(text.begin(), text.end(), '\n') < lines; ++seed) {
+    text += generateSource(static_cast<std::size_t>(lines) * 40, seed);
+  }
+  std::size_t end = 0;
+  for (int64_t i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+  text.resize(end);
+  return text;
 }
 
 std::u16string widen(const std::string& ascii) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Bench {
@@ -10,6 +11,10 @@ namespace Bench {
 /// texts, comments, identifiers), lines of 20 to 70 characters ending in "\n".
 /// The same seed gives the same text.
 std::string generateSource(std::size_t bytes, unsigned seed = 1);
+
+/// Exactly `lines` lines of generated source, each ending in "\n": texts of
+/// successive seeds from 1 on, cut after the last line asked for.
+std::string generateLines(int64_t lines);
 
 /// Widens ASCII text code unit for code unit.
 std::u16string widen(const std::string& ascii);
