@@ -78,27 +78,15 @@ std::size_t scanWithSyntax(const std::vector<std::u16string>& lines) {
   return spans;
 }
 
-/// The scan alone: one record and one list for every line, so that neither
-/// side pays for a construction or an allocation per line.
-std::size_t scanAloneWithSyntax(const std::vector<std::u16string>& lines) {
-  std::size_t spans = 0;
-  Lex::LexAnalyser record;
-  std::vector<Lex::ints> out;
-  for (const auto& line : lines) {
-    out.clear();
-    record.Syntax(line.c_str(), out);
-    spans += out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  return spans;
-}
-
-std::size_t scanAloneWithRe2c(const std::vector<std::u16string>& lines) {
+/// The scan alone: one list for every line (and Syntax one record), so that
+/// neither side pays for a construction or an allocation per line.
+template <typename Scan>
+std::size_t scanAlone(const std::vector<std::u16string>& lines, Scan scan) {
   std::size_t spans = 0;
   std::vector<Lex::ints> out;
   for (const auto& line : lines) {
     out.clear();
-    Peers::re2cSyntax(line.c_str(), out);
+    scan(line.c_str(), out);
     spans += out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -269,8 +257,11 @@ void BM_SideBySide(benchmark::State& state) {
   double syntax = 0, re2c = 0, flex = 0, floor = 0, longLine = 0;
   double syntaxAlone = 0, re2cAlone = 0, emitOnly = 0;
   for (auto _ : state) {
-    syntaxAlone += secondsOf([&] { scanAloneWithSyntax(c.lines); });
-    re2cAlone += secondsOf([&] { scanAloneWithRe2c(c.lines); });
+    syntaxAlone += secondsOf([&] {
+      Lex::LexAnalyser record;
+      scanAlone(c.lines, [&record](const char16_t* line, std::vector<Lex::ints>& out) { record.Syntax(line, out); });
+    });
+    re2cAlone += secondsOf([&] { scanAlone(c.lines, Peers::re2cSyntax); });
     emitOnly += secondsOf([&] { emitKnownSpans(known, c.lines); });
     syntax += secondsOf([&] { scanWithSyntax(c.lines); });
     re2c += secondsOf([&] { scanWithRe2c(c.lines); });
