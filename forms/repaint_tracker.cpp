@@ -5,7 +5,8 @@
 
 namespace Forms {
 
-// A change of colour only widens the dirty range, as Report does inline.
+// A change of the text or a whole new text; Report takes a change of colour
+// inline.
 void RepaintTracker::reportEdit(const TextChange& change) {
   reportSeen_ = true;
   if (change.kind == TextChange::Kind::WholeText) {
@@ -15,27 +16,25 @@ void RepaintTracker::reportEdit(const TextChange& change) {
     return;
   }
   const int32_t end = change.start + change.inserted;
-  if (change.kind == TextChange::Kind::Text) {
-    // Offsets behind the change move with the text; those inside it go to its start.
-    const int32_t removedEnd = change.start + change.removed;
-    const int32_t delta = change.inserted - change.removed;
-    const auto follow = [&](int32_t& pos) {
-      if (pos > change.start) pos = pos >= removedEnd ? pos + delta : change.start;
-    };
-    if (dirtyTo_ >= 0) {
-      follow(dirtyFrom_);
-      follow(dirtyTo_);
-    }
-    if (textTo_ >= 0) {
-      follow(textFrom_);
-      follow(textTo_);
-    }
-    cover(textFrom_, textTo_, change.start, end);
-    if (change.MovesLines()) toBottom_ = linesMoved_ = true;
-    ++textChanges_;
-    movedFromPos_ = end;
-    movedBy_ = change.insertedBreaks - change.removedBreaks;
+  // Offsets behind the change move with the text; those inside it go to its start.
+  const int32_t removedEnd = change.start + change.removed;
+  const int32_t delta = change.inserted - change.removed;
+  const auto follow = [&](int32_t& pos) {
+    if (pos > change.start) pos = pos >= removedEnd ? pos + delta : change.start;
+  };
+  if (dirtyTo_ >= 0) {
+    follow(dirtyFrom_);
+    follow(dirtyTo_);
   }
+  if (textTo_ >= 0) {
+    follow(textFrom_);
+    follow(textTo_);
+  }
+  cover(textFrom_, textTo_, change.start, end);
+  if (change.MovesLines()) toBottom_ = linesMoved_ = true;
+  ++textChanges_;
+  movedFromPos_ = end;
+  movedBy_ = change.insertedBreaks - change.removedBreaks;
   cover(dirtyFrom_, dirtyTo_, change.start, end);
 }
 
