@@ -17,6 +17,7 @@
 
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
+#include "scanner/stop_scanner.h"
 #include "tests/scanner/file_bytes.h"
 #include "tests/scanner/reference_scanners.h"
 
@@ -300,6 +301,10 @@ class DifferentialFileScanner : public testing::Test {
     ASSERT_EQ(messages.str(), reference.err) << what;
     ASSERT_EQ(result, reference.result) << what;
     ASSERT_EQ(fieldsOf(memory), reference.fields) << what;
+    // The stops found line by line begin with the one the scan recorded.
+    const std::vector<Lex::SourceStop> stops = Lex::FindStops(source);
+    const Lex::ScanStop first = stops.empty() ? Lex::ScanStop{} : Lex::ScanStop{stops[0].reason, stops[0].offset};
+    ASSERT_EQ(first, memory.stop) << what;
   }
 
   fs::path dir_;
