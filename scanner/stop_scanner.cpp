@@ -45,8 +45,10 @@ class SourceLineScan {
       : line_(line), size_(static_cast<int32_t>(line.size())), last_(last), stops_(stops) {
     // The line's own bytes, without its line end: where a stop that runs on ends.
     contentEnd_ = size_;
-    if (contentEnd_ > 0 && line_[static_cast<std::size_t>(contentEnd_ - 1)] == '\n') --contentEnd_;
-    if (contentEnd_ > 0 && line_[static_cast<std::size_t>(contentEnd_ - 1)] == '\r') --contentEnd_;
+    if (contentEnd_ > 0 && line_[static_cast<std::size_t>(contentEnd_ - 1)] == '\n') {
+      --contentEnd_;
+      if (contentEnd_ > 0 && line_[static_cast<std::size_t>(contentEnd_ - 1)] == '\r') --contentEnd_;
+    }
   }
 
   SourceLineEnd run(SourceState state);
@@ -233,11 +235,11 @@ std::vector<SourceStop> FindStops(std::string_view source) {
   int64_t openedAt = -1;   // where the quoted text or comment open at a line's end began
   int64_t openedEnd = -1;  // the end of that line's own bytes
   for (std::size_t start = 0;;) {
-    const std::size_t lineEnd = source.find_first_of("\r\n", start);
+    const std::size_t lineEnd = source.find('\n', start);
     const bool last = lineEnd == std::string_view::npos;
-    const std::size_t contentEnd = last ? source.size() : lineEnd;
-    std::size_t next = source.size();
-    if (!last) next = lineEnd + (source.substr(lineEnd, 2) == "\r\n" ? 2 : 1);
+    std::size_t contentEnd = last ? source.size() : lineEnd;
+    if (!last && contentEnd > start && source[contentEnd - 1] == '\r') --contentEnd;
+    const std::size_t next = last ? source.size() : lineEnd + 1;
     found.clear();
     const SourceLineEnd end = ScanSourceLine(state, source.substr(start, next - start), last, found);
     for (const LineStop& s : found) {

@@ -52,7 +52,7 @@ struct SourceLineEnd {
 
 /// Scans one line of a source as the file scanner would, from `state`, and
 /// appends its stops to `stops`. `line` holds the line's bytes followed by its
-/// line end ("\n", "\r\n" or a lone "\r"); the last line of a source has none,
+/// "\n" (a "\r" before it making a CR LF line end); the last line has none,
 /// and `last` is set for it: the source ends after it, which closes nothing.
 /// After a stop the scan goes on: after a stray character (a whole UTF-8
 /// character) or a lone "!" at the next character, after an over-long word or
@@ -72,8 +72,10 @@ struct SourceStop {
 };
 
 /// Every stop of the source's bytes in order, by ScanSourceLine over its lines
-/// (ended by "\n", "\r\n" or a lone "\r"). The first is the stop that Analyze
+/// (ended by "\n"). The first is the stop that Analyze
 /// records for the same bytes, and there is none when Analyze records none.
+/// A lone "\r" does not end a line here: the file scanner reads it as a stray
+/// character, or as a character of a quoted text or a comment.
 std::vector<SourceStop> FindStops(std::string_view source);
 
 }  // namespace Lex

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "tools/common/utf8_step.h"
+#include "analysis/utf8_step.h"
 
 namespace Lexlist {
 namespace {
@@ -38,7 +38,7 @@ std::string strayCharacter(std::string_view bytes, std::size_t at) {
   if (c == '\r') return "a carriage return that no line feed follows";
   if (c == '.') return "'.' (a number begins with a digit)";
   if (byte > 0x20 && byte < 0x7F) return std::string("'") + c + "', a character outside the language";
-  const ToolSupport::Utf8Step step = ToolSupport::utf8StepAt(bytes, at);
+  const Analysis::Utf8Step step = Analysis::utf8StepAt(bytes, at);
   if (byte < 0x80 || !step.valid) return "byte " + hexByte(byte) + ", a character outside the language";
   std::string shown = codePoint(step.code);
   if (!showsAsCodeOnly(step.code)) shown = "'" + std::string(bytes.substr(at, step.length)) + "' (" + shown + ")";

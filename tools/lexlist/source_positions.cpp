@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "tools/common/utf8_step.h"
+#include "analysis/utf8_step.h"
 
 namespace Lexlist {
 
@@ -20,7 +20,7 @@ Position SourcePositions::at(int64_t offset) const {
   const int64_t line = next - lineStarts_.begin();  // next > begin, since lineStarts_[0] == 0
   int64_t column = 1;
   for (auto i = static_cast<std::size_t>(*(next - 1)); i < static_cast<std::size_t>(offset); ++column) {
-    i += ToolSupport::utf8StepAt(bytes_, i).length;
+    i += Analysis::utf8StepAt(bytes_, i).length;
   }
   return {line, column};
 }
