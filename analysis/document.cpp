@@ -138,10 +138,15 @@ void Document::markRecolour(int32_t line) {
   }
 }
 
-std::optional<std::pair<int32_t, int32_t>> Document::takeRecolour() {
-  if (recolourFirst_ < 0) return std::nullopt;
-  const std::pair<int32_t, int32_t> range{recolourFirst_, std::min(recolourLast_, lineCount() - 1)};
-  recolourFirst_ = recolourLast_ = -1;
+std::optional<std::pair<int32_t, int32_t>> Document::takeRecolour(int32_t throughLine) {
+  throughLine = std::min(throughLine, lineCount() - 1);
+  if (recolourFirst_ < 0 || recolourFirst_ > throughLine) return std::nullopt;
+  const std::pair<int32_t, int32_t> range{recolourFirst_, std::min(recolourLast_, throughLine)};
+  if (recolourLast_ > throughLine) {
+    recolourFirst_ = throughLine + 1;
+  } else {
+    recolourFirst_ = recolourLast_ = -1;
+  }
   return range;
 }
 

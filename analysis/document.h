@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,9 +87,11 @@ class Document {
   int32_t lineCount() const { return static_cast<int32_t>(states_.size()) - 1; }
   /// True when line begins inside a comment opened on a line above it.
   bool beginsInComment(int32_t line) const { return states_[static_cast<std::size_t>(line)].inComment != 0; }
-  /// The lines whose beginsInComment changed since the last call, first and
-  /// last, or nothing.
-  std::optional<std::pair<int32_t, int32_t>> takeRecolour();
+  /// The lines up to `throughLine` whose beginsInComment changed since they
+  /// were last taken, first and last, or nothing; later ones stay to be taken.
+  std::optional<std::pair<int32_t, int32_t>> takeRecolour(int32_t throughLine = INT32_MAX);
+  /// True while lines wait to be taken by takeRecolour.
+  bool hasRecolour() const { return recolourFirst_ >= 0; }
 
   /// The colours of `line` with comments across lines, into out (cleared first).
   void colours(const LineSource& text, int32_t line, LineColours& out) const;
