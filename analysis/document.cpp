@@ -206,10 +206,10 @@ bool Document::clean() const {
   return std::none_of(states_.begin(), states_.end() - 1, [](const LineState& s) { return s.hasStop != 0; });
 }
 
-std::vector<DocumentStop> Document::stops(const LineSource& text) const {
+std::vector<DocumentStop> Document::stops(const LineSource& text, std::size_t limit) const {
   std::vector<DocumentStop> out;
   std::vector<Lex::LineStop> found;
-  for (int32_t i = 0; i < lineCount(); ++i) {
+  for (int32_t i = 0; i < lineCount() && out.size() < limit; ++i) {
     const LineState& state = states_[static_cast<std::size_t>(i)];
     if (state.hasStop == 0) continue;
     encode(text, i, bytes_, chars_);
@@ -218,6 +218,7 @@ std::vector<DocumentStop> Document::stops(const LineSource& text) const {
     const int64_t skipped = i == 0 && byteOrderMark_ ? static_cast<int64_t>(kByteOrderMark.size()) : 0;
     ByteCursor cursor(chars_);
     for (const Lex::LineStop& s : found) {
+      if (out.size() >= limit) break;
       DocumentStop stop;
       stop.reason = s.reason;
       if (s.offset >= 0) {
