@@ -6,9 +6,10 @@ set(lumivex_man_lexlist "write the lexeme listing of a source file of the teachi
 set(lumivex_man_lumivex-highlight "show a source file of the teaching language in the highlighting control's colours")
 set(lumivex_man_lumivex-spans "print the line scanner's spans of each line of a source file")
 set(lumivex_man_lumivex-editor "edit a source file of the teaching language in the highlighting control")
+set(lumivex_man_lumivex-lsp "the language server of the teaching language, over standard input and output")
 
 set(lumivex_man_pages)
-foreach(tool lexlist lumivex-highlight lumivex-spans lumivex-editor)
+foreach(tool lexlist lumivex-highlight lumivex-spans lumivex-editor lumivex-lsp)
   if(TARGET ${tool})
     set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${tool}.1)
     add_custom_command(OUTPUT ${page}

@@ -5,6 +5,7 @@
 #   lumivex-editor.png            the bundled example, line numbers and lexeme dock
 #   lumivex-editor-diagnostic.png a program with mistakes: wavy underlines, a tooltip
 #   lumivex-editor-lexemes.png    the dock marking the lexeme at the caret
+#   lumivex-lsp-codemirror.png    CodeMirror 6 in Chromium on lumivex-lsp: colours, lint marks, a hover
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -29,3 +30,10 @@ shot() {
 shot lumivex-editor.png "$root/examples/demo.lum"
 shot lumivex-editor-diagnostic.png --line 13:14 --screenshot-tooltip "$root/examples/mistakes.lum"
 shot lumivex-editor-lexemes.png --line 17:21 "$root/examples/demo.lum"
+
+# The language server in a browser editor, taken by its test in Chromium.
+"$root/scripts/install-node-deps.sh"
+cmake --build "$build" -j "$(nproc)" --target lumivex-lsp >/dev/null
+(cd "$root/tests/lsp" && LUMIVEX_LSP="$build/tools/lumivex-lsp/lumivex-lsp" \
+  LUMIVEX_SCREENSHOT="$root/docs/lumivex-lsp-codemirror.png" node --test browser.test.js >/dev/null)
+echo "wrote $root/docs/lumivex-lsp-codemirror.png"

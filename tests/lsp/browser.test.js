@@ -49,10 +49,10 @@ test('CodeMirror 6 in Chromium: lint marks, a hover, and a mark that goes away a
     assert.deepEqual(coloured.slice(0, 4), ['program', 'int', 'while', 'do']);
     assert.ok((await page.$$eval('.tok-comment', (els) => els.map((e) => e.textContent))).includes('   over lines: a comment the scanners pass over */'));
 
-    // A hover over the identifier total of the write on line 10.
+    // A hover over the identifier total on line 5: its entry in the record's table.
     const box = await page.evaluate(() => {
       const view = window.editor;
-      const line = view.state.doc.line(10);
+      const line = view.state.doc.line(5);
       const at = line.from + line.text.lastIndexOf('total') + 2;
       const r = view.coordsAtPos(at);
       return { x: r.left + 2, y: (r.top + r.bottom) / 2 };
@@ -61,7 +61,7 @@ test('CodeMirror 6 in Chromium: lint marks, a hover, and a mark that goes away a
     await page.waitForSelector('.cm-tooltip-hover', { timeout: 20000 });
     const hover = await page.$eval('.cm-tooltip-hover', (e) => e.textContent);
     assert.match(hover, /Identeficator/);
-    assert.match(hover, /total/);
+    assert.match(hover, /total.*entry 2 of the record's identifier table/);
     if (process.env.LUMIVEX_SCREENSHOT) await page.screenshot({ path: process.env.LUMIVEX_SCREENSHOT });
 
     // Typing over the '@' with '+': that mark goes, the lone '!' stays.

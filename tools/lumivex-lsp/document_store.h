@@ -94,6 +94,9 @@ class PositionMapper {
   PositionMapper(const OpenDocument& document, Encoding encoding) : document_(document), encoding_(encoding) {}
   /// column is clamped to the line.
   Position at(int32_t line, int32_t column);
+  /// True when the columns of line need no conversion: UTF-16 units on a
+  /// line without lone returns.
+  bool direct(int32_t line) const { return encoding_ == Encoding::Utf16 && document_.loneReturns(line) == 0; }
   /// The chars of line, as last read (valid until the next call).
   const std::u16string& chars(int32_t line);
 

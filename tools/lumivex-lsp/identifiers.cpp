@@ -76,8 +76,9 @@ Json references(const DocumentStore& store, const OpenDocument& document, Encodi
   Json out = Json::array();
   const std::optional<Found> found = lexemeAt(document, encoding, position);
   if (!found || found->lexeme.kind != LexemeKind::Identifier) return out;
-  for (const auto& [uri, other] : store.all()) {
-    eachOccurrence(*other, encoding, found->text, [&](const Range& r) { out.push_back(location(uri, r)); });
+  for (const auto& entry : store.all()) {
+    const std::string& uri = entry.first;
+    eachOccurrence(*entry.second, encoding, found->text, [&](const Range& r) { out.push_back(location(uri, r)); });
   }
   return out;
 }

@@ -1,5 +1,7 @@
 // lumivex-lsp: the language server of the teaching language, over standard
 // input and output.
+#include <malloc.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -25,8 +27,13 @@ int main(int argc, char** argv) {
 
   Lsp::StdioChannel channel;
   bool gone = false;
+  // After a large message in or out, the freed room goes back to the system,
+  // so that an open document costs what it holds and not what it took.
+  constexpr std::size_t kLarge = std::size_t{1} << 20;
+  bool large = false;
   Lsp::Server server([&](std::string_view body) {
     if (!channel.write(body)) gone = true;
+    if (body.size() > kLarge) large = true;
   });
   Lsp::Dispatcher& dispatcher = server.dispatcher();
   Lsp::MessageReader reader;
@@ -43,13 +50,20 @@ int main(int argc, char** argv) {
         break;
       }
       reader.feed(chunk);
-      while (std::optional<Lsp::Frame> frame = reader.next()) dispatcher.receive(std::move(*frame));
+      while (std::optional<Lsp::Frame> frame = reader.next()) {
+        if (frame->text.size() > kLarge) large = true;
+        dispatcher.receive(std::move(*frame));
+      }
     }
     if (dispatcher.idle()) {
       if (ended) break;
       continue;
     }
     server.handleNext();
+    if (large && dispatcher.idle()) {
+      malloc_trim(0);
+      large = false;
+    }
   }
   if (const auto status = dispatcher.exitStatus()) return *status;
   return dispatcher.shutDown() && !gone ? 0 : 1;

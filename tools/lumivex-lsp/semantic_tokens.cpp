@@ -20,7 +20,14 @@ struct Token {
 /// Appends the tokens of line to out; returns how many.
 std::size_t tokensOfLine(LineLexemes& lexemes, PositionMapper& mapper, int32_t line, std::vector<Token>& out) {
   const std::size_t before = out.size();
-  for (const LineLexeme& l : lexemes.scan(line)) {
+  const std::vector<LineLexeme>& found = lexemes.scan(line);
+  if (mapper.direct(line)) {
+    // UTF-16 columns on a line without lone returns: the analysis's own.
+    const int64_t clientLine = mapper.at(line, 0).line;
+    for (const LineLexeme& l : found) out.push_back(Token{clientLine, l.start, l.length, static_cast<uint32_t>(l.kind)});
+    return out.size() - before;
+  }
+  for (const LineLexeme& l : found) {
     const Position a = mapper.at(line, l.start);
     const Position b = mapper.at(line, l.end());
     out.push_back(Token{a.line, a.character, b.character - a.character, static_cast<uint32_t>(l.kind)});
