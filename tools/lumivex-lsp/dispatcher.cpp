@@ -24,23 +24,19 @@ void Dispatcher::onNotification(std::string method, NotificationHandler handler)
 
 void Dispatcher::answer(const Json& id, const Result& result) {
   if (const auto* raw = std::get_if<RawJson>(&result)) {
-    std::string body = R"({"jsonrpc":"2.0","id":)";
-    body += dumpJson(id);
-    body += R"(,"result":)";
-    body += raw->text;
-    body += '}';
-    send_(body);
+    const std::string head = R"({"jsonrpc":"2.0","id":)" + dumpJson(id) + R"(,"result":)";
+    send_({head, raw->text, "}"});
     return;
   }
-  send_(dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::get<Json>(result)}}));
+  send_({dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::get<Json>(result)}})});
 }
 
 void Dispatcher::fail(const Json& id, int code, std::string_view message) {
-  send_(dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}));
+  send_({dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}})});
 }
 
 void Dispatcher::notify(std::string_view method, const Json& params) {
-  send_(dumpJson(Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}));
+  send_({dumpJson(Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}})});
 }
 
 void Dispatcher::receive(Frame frame) {
@@ -99,7 +95,8 @@ void Dispatcher::handleNext() {
   const Json& message = pending.message;
   const std::string& method = message["method"].get_ref<const std::string&>();
   const auto p = message.find("params");
-  const Json params = p != message.end() ? *p : Json();
+  static const Json kNoParams;
+  const Json& params = p != message.end() ? *p : kNoParams;
   const auto id = message.find("id");
   if (id == message.end()) {
     handleNotification(method, params);

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ namespace Lsp {
 /// dispatcher serves on.
 class Dispatcher {
  public:
-  /// Writes one message body to the client.
-  using Send = std::function<void(std::string_view body)>;
+  /// Writes one message body to the client, given as pieces to be joined
+  /// (so that a large result is never copied into a body of its own).
+  using Send = std::function<void(std::initializer_list<std::string_view> body)>;
   using RequestHandler = std::function<Result(const Json& params)>;
   using NotificationHandler = std::function<void(const Json& params)>;
 

@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
   // so that an open document costs what it holds and not what it took.
   constexpr std::size_t kLarge = std::size_t{1} << 20;
   bool large = false;
-  Lsp::Server server([&](std::string_view body) {
+  Lsp::Server server([&](std::initializer_list<std::string_view> body) {
     if (!channel.write(body)) gone = true;
-    if (body.size() > kLarge) large = true;
+    for (const std::string_view piece : body) large = large || piece.size() > kLarge;
   });
   Lsp::Dispatcher& dispatcher = server.dispatcher();
   Lsp::MessageReader reader;

@@ -46,11 +46,24 @@ class TokenWriter {
     start_ = t.start;
   }
   void write(const Token& t) {
+    // Five numbers into a small buffer, then one append.
+    char text[5 * 21 + 5];
+    char* at = text;
+    const auto number = [&](int64_t v) {
+      if (!first_) *at++ = ',';
+      first_ = false;
+      if (v >= 0 && v < 10) {
+        *at++ = static_cast<char>('0' + v);
+      } else {
+        at = std::to_chars(at, text + sizeof text, v).ptr;
+      }
+    };
     number(t.line - line_);
     number(t.line == line_ ? t.start - start_ : t.start);
     number(t.length);
     number(t.type);
     number(0);
+    out_.append(text, at);
     after(t);
   }
   void write(const std::vector<Token>& tokens) {
@@ -58,14 +71,6 @@ class TokenWriter {
   }
 
  private:
-  void number(int64_t v) {
-    if (!first_) out_.push_back(',');
-    first_ = false;
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out_.append(digits, end);
-  }
-
   std::string& out_;
   int64_t line_ = 0, start_ = 0;
   bool first_ = true;

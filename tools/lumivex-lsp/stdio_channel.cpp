@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace Lsp {
 
@@ -32,26 +33,30 @@ StdioChannel::Read StdioChannel::read(bool wait, std::string& chunk) {
   }
 }
 
-bool StdioChannel::write(std::string_view body) {
+bool StdioChannel::write(std::initializer_list<std::string_view> pieces) {
   if (broken_) return false;
-  const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-  iovec pieces[2] = {{const_cast<char*>(header.data()), header.size()}, {const_cast<char*>(body.data()), body.size()}};
-  int first = 0;
-  while (first < 2) {
-    const ssize_t n = ::writev(1, pieces + first, 2 - first);
+  std::size_t length = 0;
+  for (const std::string_view p : pieces) length += p.size();
+  const std::string header = "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+  std::vector<iovec> parts;
+  parts.push_back({const_cast<char*>(header.data()), header.size()});
+  for (const std::string_view p : pieces) parts.push_back({const_cast<char*>(p.data()), p.size()});
+  std::size_t first = 0;
+  while (first < parts.size()) {
+    const ssize_t n = ::writev(1, parts.data() + first, static_cast<int>(parts.size() - first));
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       broken_ = true;
       return false;
     }
     auto left = static_cast<std::size_t>(n);
-    while (first < 2 && left >= pieces[first].iov_len) {
-      left -= pieces[first].iov_len;
+    while (first < parts.size() && left >= parts[first].iov_len) {
+      left -= parts[first].iov_len;
       ++first;
     }
-    if (first < 2) {
-      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
-      pieces[first].iov_len -= left;
+    if (first < parts.size()) {
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+      parts[first].iov_len -= left;
     }
   }
   return true;

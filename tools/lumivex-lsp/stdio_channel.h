@@ -2,6 +2,7 @@
 // and standard output written one framed message at a time.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,9 @@ class StdioChannel {
   /// otherwise gives Nothing when no byte is ready. End at the end of input or
   /// on a read error.
   Read read(bool wait, std::string& chunk);
-  /// Writes body with its Content-Length header; false once the client has
-  /// gone (output can no longer be written).
-  bool write(std::string_view body);
+  /// Writes the body made of `pieces` with its Content-Length header; false
+  /// once the client has gone (output can no longer be written).
+  bool write(std::initializer_list<std::string_view> pieces);
 
  private:
   bool broken_ = false;
