@@ -59,7 +59,17 @@ test('positions in the three encodings: diagnostics, tokens, hover and edits agr
     const after = await again;
     assert.equal(after.version, 2);
     assert.equal(after.diagnostics.filter((d) => d.code === 'stray-character').length, lines.length - 1);
-    // A position inside a surrogate pair (UTF-16) or a UTF-8 sequence never splits it: an edit there lands before the emoji.
+    // A position inside the emoji (between its surrogates, or inside its UTF-8
+    // bytes) never splits it: an edit there lands before the emoji.
+    const pairUri = `file:///pair-${chosen}.lum`;
+    await server.open(pairUri, 'x = "😀";\n');
+    const inside = { line: 0, character: count('x = "') + 1 };
+    const edited = server.diagnostics(pairUri);
+    await server.connection.sendNotification(DidChangeTextDocumentNotification.type,
+      { textDocument: { uri: pairUri, version: 2 }, contentChanges: [{ range: { start: inside, end: inside }, text: 'a' }] });
+    assert.deepEqual((await edited).diagnostics, []);
+    const pairTokens = decodeTokens((await server.connection.sendRequest(SemanticTokensRequest.type, { textDocument: { uri: pairUri } })).data, legend);
+    assert.deepEqual(pairTokens.find((t) => t.type === 'string'), { line: 0, start: count('x = '), length: count('"a😀"'), type: 'string' });
     assert.equal(await server.stop(), 0);
   }
 });
