@@ -9,7 +9,7 @@ packages=(
   libutfcpp-dev libcli11-dev libutf8proc-dev nlohmann-json3-dev
   help2man dpkg-dev file pkg-config
   qt6-base-dev xvfb xauth fonts-dejavu-core
-  util-linux
+  util-linux strace
 )
 
 missing=()

@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/tools/tool_test.h"
@@ -265,6 +267,125 @@ TEST_F(HostFiles, ALinkPlantedAtATemporaryNameIsNotFollowed) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(readFile(at("victim")), "precious\n");
+  EXPECT_TRUE(isPage(readFile(at("page.html"))));
+}
+
+/// True when strace can run a program here (installed, and tracing allowed).
+bool straceWorks() {
+  return ::access("/usr/bin/strace", X_OK) == 0 && std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// A page with a second name is written in place. The run is killed at each
+// step of that write in turn (strace stops it at the Nth call of a system
+// call): the page is then its old text or the new one, or a whole copy of the
+// old text stands beside it; the next run writes the page and leaves nothing
+// else behind.
+TEST_F(HostFiles, AKillAtAnyStepOfAWriteInPlaceLosesNothing) {
+  if (!straceWorks()) GTEST_SKIP() << "needs strace, allowed to trace";
+  write("in.lum", "int x;\n");
+  // An old page of about 1 MB, much longer than the new one, and one much
+  // shorter (the room claimed for the new page first fills with zeros).
+  std::string longOld;
+  for (int i = 0; i < 100000; ++i) longOld += "<p>old</p>\n";
+  const std::pair<const char*, int> steps[] = {
+      {"openat", 4}, {"pwrite64", 1}, {"pwrite64", 2}, {"fsync", 1}, {"rename", 1}, {"renameat", 1},
+      {"fsync", 2},  {"fallocate", 1}, {"pwrite64", 3}, {"ftruncate", 1}, {"fsync", 3}, {"unlink", 1},
+      {"unlinkat", 1}, {"fsync", 4},
+  };
+  ASSERT_EQ(runProgram(kHighlight, "--html " + q("fresh.html") + " " + q("in.lum")).status, 0);
+  const std::string page = readFile(dir_ / "fresh.html");
+  int torn = 0;
+  for (const std::string& old : {longOld, std::string("<p>old</p>\n")}) {
+    for (const auto& [call, when] : steps) {
+      SCOPED_TRACE(std::to_string(old.size()) + " bytes, " + call + " #" + std::to_string(when));
+      for (const auto& e : fs::directory_iterator(dir_)) {
+        if (e.path().filename() != "in.lum") fs::remove_all(e.path());
+      }
+      put(dir_ / "page.html", old);
+      fs::create_hard_link(dir_ / "page.html", dir_ / "other.html");
+      const std::vector<std::string> before = names();
+      run("strace -f -o /dev/null -e inject=" + std::string(call) + ":signal=SIGKILL:when=" + std::to_string(when) +
+          " '" + kHighlight + "' --html " + q("page.html") + " " + q("in.lum"));
+      const std::string now = readFile(dir_ / "page.html");
+      if (now != old && now != page) {
+        ++torn;
+        std::vector<std::string> copies;
+        for (const std::string& n : names()) {
+          if (n.rfind(".lumivex-old-", 0) == 0) copies.push_back(n);
+        }
+        ASSERT_EQ(copies.size(), 1u) << "a torn page needs its old text beside it";
+        EXPECT_EQ(readFile(dir_ / copies.front()), old);
+      }
+      EXPECT_EQ(readFile(dir_ / "other.html"), now);
+      const Outcome again = runProgram(kHighlight, "--html " + q("page.html") + " " + q("in.lum"));
+      EXPECT_EQ(again.status, 0) << again.err;
+      EXPECT_EQ(readFile(dir_ / "page.html"), page);
+      EXPECT_EQ(readFile(dir_ / "other.html"), page);
+      std::vector<std::string> after = names();
+      std::erase_if(after, [](const std::string& n) { return n.size() > 4 && n.substr(n.size() - 4) == ".tmp"; });
+      EXPECT_EQ(after, before);
+    }
+  }
+  std::cout << "kills that tore the page (and left its copy): " << torn << "\n";
+  EXPECT_GT(torn, 0) << "no step of the write in place was reached";
+}
+
+// The kernel protects links in sticky folders that others may write only when
+// fs.protected_symlinks is set; the writer follows links itself, so it applies
+// the same rule whatever the setting: a link another user planted in such a
+// folder is not followed, one of the user's own is.
+TEST_F(HostFiles, ALinkPlantedInAStickySharedFolderIsNotFollowed) {
+  const passwd* user = unprivilegedUser();
+  if (user == nullptr) GTEST_SKIP() << "needs root and another user to own the planted link";
+  write("in.lum", "int x;\n");
+  write("victim", "precious\n");
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  fs::create_symlink(at("victim"), shared / "planted.html");
+  ASSERT_EQ(::lchown((shared / "planted.html").c_str(), user->pw_uid, user->pw_gid), 0);
+  const Outcome planted = runProgram(kHighlight, "--html '" + (shared / "planted.html").string() + "' " + q("in.lum"));
+  EXPECT_EQ(planted.status, 1);
+  EXPECT_EQ(planted.err, "lumivex-highlight: cannot write '" + (shared / "planted.html").string() +
+                             "': Permission denied ('" + (shared / "planted.html").string() +
+                             "' is a symbolic link in a sticky folder that others may write, and belongs neither to "
+                             "you nor to the folder's owner)\n");
+  EXPECT_EQ(readFile(at("victim")), "precious\n");
+
+  fs::create_symlink(at("victim"), shared / "mine.html");  // root's own link
+  const Outcome mine = runProgram(kHighlight, "--html '" + (shared / "mine.html").string() + "' " + q("in.lum"));
+  EXPECT_EQ(mine.status, 0) << mine.err;
+  EXPECT_TRUE(isPage(readFile(at("victim"))));
+}
+
+// Without /proc (a chroot, a small container) the new file cannot be named
+// through /proc/self/fd: it gets a random name from the start.
+TEST_F(HostFiles, ThePageIsWrittenWithoutProc) {
+  if (std::system("unshare -m sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs a mount namespace of its own (unshare -m, as root)";
+  }
+  write("in.lum", "int x;\n");
+  write("page.html", "old");
+  const Outcome r = run("unshare -m sh -c \"mount -t tmpfs none /proc && exec '" + kHighlight + "' --html " +
+                        q("page.html") + " " + q("in.lum") + "\"");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(isPage(readFile(at("page.html"))));
+  EXPECT_EQ(names(), (std::vector<std::string>{"in.lum", "page.html"}));
+}
+
+// A failure after the new page is in place says so: a failed sync of the
+// folder is no "cannot write".
+TEST_F(HostFiles, AFailedSyncOfTheFolderSaysTheNewPageIsInPlace) {
+  if (!straceWorks()) GTEST_SKIP() << "needs strace, allowed to trace";
+  write("in.lum", "int x;\n");
+  write("page.html", "old");
+  // fsync #1 is the new file's, #2 its folder's after the rename.
+  const Outcome r = run("strace -f -o /dev/null -e inject=fsync:error=EIO:when=2 '" + kHighlight + "' --html " +
+                        q("page.html") + " " + q("in.lum"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "lumivex-highlight: '" + at("page.html") +
+                       "' holds the new text, but the system could not confirm that it is on disk (syncing its "
+                       "folder failed: Input/output error)\n");
   EXPECT_TRUE(isPage(readFile(at("page.html"))));
 }
 
