@@ -110,6 +110,23 @@ class EditorTest : public QObject {
     QVERIFY(fresh.ok && fresh.isNew && fresh.text.empty());
   }
 
+  // A file larger than the text may hold is refused before it is read.
+  void aFileLargerThanATextMayHoldIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const std::string huge = dir.filePath(QStringLiteral("huge.lum")).toStdString();
+    { std::ofstream(huge) << "int x;\n"; }
+    std::filesystem::resize_file(huge, std::uintmax_t{5} << 30);  // sparse
+    const Editor::LoadedSource loaded = Editor::LoadSource(huge);
+    QVERIFY(!loaded.ok);
+    QCOMPARE(loaded.error, "cannot open source '" + huge +
+                               "': it is 5368709120 bytes; a source may have at most 2147483647 bytes (2^31 - 1)");
+    QProcess editor;
+    editor.start(QStringLiteral(LUMIVEX_EDITOR), {QString::fromStdString(huge)});
+    QVERIFY(editor.waitForFinished(20000));
+    QCOMPARE(editor.exitCode(), 1);
+    QCOMPARE(editor.readAllStandardError().toStdString(), "lumivex-editor: " + loaded.error + "\n");
+  }
+
   void aFailedSaveLeavesTheFileAsItWas() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.lum"));

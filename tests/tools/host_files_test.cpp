@@ -122,6 +122,25 @@ TEST_F(HostFiles, SourceTextsReachTheTerminalOnlyAsVisibleEscapes) {
   EXPECT_EQ(lexemes.out.find('\033'), std::string::npos);
 }
 
+// A source larger than a text may hold is refused before a byte of it is
+// read: a sparse 5 GB file used to be read whole (15 GB of memory), and
+// lumivex-spans then died of an uncaught std::bad_alloc.
+TEST_F(HostFiles, ASourceLargerThanATextMayHoldIsRefusedAtOnce) {
+  const std::string huge = at("huge.lum");
+  {
+    std::ofstream(huge, std::ios::binary) << "int x;\n";
+  }
+  fs::resize_file(huge, std::uintmax_t{5} << 30);  // sparse: takes no room on disk
+  for (const std::string& program : {kHighlight, kSpans}) {
+    SCOPED_TRACE(program);
+    const Outcome r = runProgram(program, q("huge.lum"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, fs::path(program).filename().string() + ": cannot open source '" + huge +
+                         "': it is 5368709120 bytes; a source may have at most 2147483647 bytes (2^31 - 1)\n");
+  }
+}
+
 /// What must hold of the HTML page's target after a run.
 enum class Expect { Refused, Written };
 

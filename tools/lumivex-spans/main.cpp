@@ -2,7 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <utf8.h>
 
+#include <exception>
 #include <iostream>
+#include <new>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -27,7 +29,8 @@ const char* kindName(int32_t kind) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+/// The program itself; main adds the last word on what nothing else caught.
+int run(int argc, char** argv) {
   CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line.\n"
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, "lumivex-spans");
@@ -74,4 +77,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "lumivex-spans: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "lumivex-spans: " << e.what() << "\n";
+  }
+  return 1;
 }
