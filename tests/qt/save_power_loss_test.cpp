@@ -139,6 +139,11 @@ int finish(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+/// Whether user may enter dir (a temporary folder under root's home may not be).
+bool reachable(const passwd& user, const fs::path& dir) {
+  return finish(startAs(&user, dir, dir, [&] { return ::access(dir.c_str(), X_OK) == 0 ? 0 : 1; })) == 0;
+}
+
 /// Every file under dir, recursively, by its path.
 std::vector<fs::path> filesUnder(const fs::path& dir) {
   std::vector<fs::path> out;
@@ -204,6 +209,10 @@ TEST_F(SavePowerLoss, AKilledSaveInPlaceLeavesTheFileWholeOrItsOldTextAside) {
       ASSERT_EQ(::chown(state.c_str(), user->pw_uid, user->pw_gid), 0);
     }
     const fs::path target = dir_ / "folder" / "page.lum";
+    if (user != nullptr && !reachable(*user, dir_)) {
+      std::cout << "left out, the user cannot reach " << dir_ << ": " << c.name << "\n";
+      continue;
+    }
     if (!c.make(dir_, target, user)) {
       std::cout << "left out, the system does not allow it here: " << c.name << "\n";
       continue;
@@ -278,6 +287,7 @@ TEST_F(SavePowerLoss, AFileThatCannotBeCopiedAsideIsNotWrittenInPlace) {
   const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
   if (nobody == nullptr) GTEST_SKIP() << "needs root and an unprivileged user";
   ::chmod(dir_.c_str(), 0755);
+  if (!reachable(*nobody, dir_)) GTEST_SKIP() << "the user cannot reach " << dir_ << " (its temporary folder)";
   const fs::path target = dir_ / "locked" / "mine.lum";
   fs::create_directories(target.parent_path());
   std::ofstream(target) << "int x;\n";

@@ -49,10 +49,36 @@ class HostFiles : public ToolTesting::ToolTest {
   Outcome runProgram(const std::string& program, const std::string& args) const {
     return run("timeout 20 '" + program + "' " + args);
   }
-  /// The same as the unprivileged user.
+  void TearDown() override {
+    fs::remove_all(bin());
+    ToolTest::TearDown();
+  }
+  /// The same as the unprivileged user, running a copy of program in a folder
+  /// beside the test's: the build folder may lie where that user cannot enter
+  /// (a checkout in root's home).
   Outcome runAsUser(const passwd& user, const std::string& program, const std::string& args) const {
-    return run("setpriv --reuid=" + std::to_string(user.pw_uid) + " --regid=" + std::to_string(user.pw_gid) +
-               " --clear-groups timeout 20 '" + program + "' " + args);
+    return run(asUser(user) + "timeout 20 '" + runnableCopy(program) + "' " + args);
+  }
+  /// Whether the user can reach the test's folder and run the copies there;
+  /// a test skips when not (a temporary folder the user cannot enter).
+  bool userCanRunCopies(const passwd& user) const {
+    const std::string copy = runnableCopy(kSpans);
+    return run(asUser(user) + "'" + copy + "' --version").status == 0 &&
+           run(asUser(user) + "test -r '" + dir_.string() + "' -a -x '" + dir_.string() + "'").status == 0;
+  }
+  static std::string asUser(const passwd& user) {
+    return "setpriv --reuid=" + std::to_string(user.pw_uid) + " --regid=" + std::to_string(user.pw_gid) +
+           " --clear-groups ";
+  }
+  fs::path bin() const { return dir_.string() + "-bin"; }
+  /// program copied into bin(), which everyone may enter and run.
+  std::string runnableCopy(const std::string& program) const {
+    fs::create_directories(bin());
+    fs::permissions(bin(), fs::perms(0755));
+    const fs::path copy = bin() / fs::path(program).filename();
+    fs::copy_file(program, copy, fs::copy_options::skip_existing);
+    fs::permissions(copy, fs::perms(0755));
+    return copy.string();
   }
   /// The names in the test's folder other than the captured output.
   std::vector<std::string> names() const {
@@ -416,6 +442,7 @@ TEST_F(HostFiles, PermissionsAreTheUsersOwn) {
   if (user == nullptr) GTEST_SKIP() << "needs root and an unprivileged user to switch to";
   write("in.lum", "int x;\n");
   ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  if (!userCanRunCopies(*user)) GTEST_SKIP() << "the user cannot reach " << dir_ << " (its temporary folder)";
   const fs::path locked = dir_ / "locked";  // a folder the user may not write
   fs::create_directory(locked);
 
@@ -461,6 +488,7 @@ TEST_F(HostFiles, AnUnreadableSourceIsRefusedWithTheReason) {
   const passwd* user = unprivilegedUser();
   if (user == nullptr) GTEST_SKIP() << "needs root and an unprivileged user to switch to";
   ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  if (!userCanRunCopies(*user)) GTEST_SKIP() << "the user cannot reach " << dir_ << " (its temporary folder)";
   write("locked.lum", "int x;\n");
   ASSERT_EQ(::chmod(at("locked.lum").c_str(), 0600), 0);  // root's own
   write("listing", "old listing\n");
