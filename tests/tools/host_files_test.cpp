@@ -506,4 +506,21 @@ TEST_F(HostFiles, AnUnreadableSourceIsRefusedWithTheReason) {
   EXPECT_EQ(readFile(at("listing")), "old listing\n");
 }
 
+// A listing the user may not create says so: the folder's "Permission
+// denied", not "No such file or directory" from looking for the file after.
+TEST_F(HostFiles, AListingInAFolderTheUserMayNotWriteIsRefusedWithTheReason) {
+  const passwd* user = unprivilegedUser();
+  if (user == nullptr) GTEST_SKIP() << "needs root and an unprivileged user to switch to";
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  if (!userCanRunCopies(*user)) GTEST_SKIP() << "the user cannot reach " << dir_ << " (its temporary folder)";
+  write("ok.lum", "int x;\n");
+  fs::create_directory(at("locked"));  // root's, 0755
+  const Outcome r = runAsUser(*user, kLexlist, q("ok.lum") + " " + q("locked/out.lst"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "err\nlexlist: cannot write listing '" + at("locked/out.lst") + "': Permission denied\n");
+  const Outcome missing = runAsUser(*user, kLexlist, q("ok.lum") + " " + q("no/such/out.lst"));
+  EXPECT_EQ(missing.err, "err\nlexlist: cannot write listing '" + at("no/such/out.lst") +
+                             "': No such file or directory\n");
+}
+
 }  // namespace
