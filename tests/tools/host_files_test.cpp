@@ -179,6 +179,9 @@ struct TargetCase {
   void (*check)(const fs::path& dir);
 };
 
+/// A page as lumivex-highlight writes them, which it replaces without --force.
+const std::string kOldPage = "<!DOCTYPE html>\n<meta name=\"generator\" content=\"lumivex-highlight\">\nold\n";
+
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 bool isPage(const std::string& s) { return s.rfind("<!DOCTYPE html>", 0) == 0; }
 /// What stat says of dir's "page.html" after links are followed.
@@ -203,7 +206,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
        Expect::Refused, [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "page.html")); }},
       {"a symbolic link is written through",
        [](const fs::path& d) {
-         put(d / "real.html", "old");
+         put(d / "real.html", kOldPage);
          fs::create_symlink("real.html", d / "page.html");
          return true;
        },
@@ -224,7 +227,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
        }},
       {"a private file stays private",
        [](const fs::path& d) {
-         put(d / "page.html", "secret");
+         put(d / "page.html", kOldPage);
          return ::chmod((d / "page.html").c_str(), 0600) == 0;
        },
        Expect::Written, [](const fs::path& d) {
@@ -233,7 +236,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
        }},
       {"special bits stay",
        [](const fs::path& d) {
-         put(d / "page.html", "old");
+         put(d / "page.html", kOldPage);
          return ::chmod((d / "page.html").c_str(), 06755) == 0;
        },
        Expect::Written, [](const fs::path& d) {
@@ -243,7 +246,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
       {"another user's file stays theirs",
        [](const fs::path& d) {
          const passwd* user = unprivilegedUser();
-         put(d / "page.html", "old");
+         put(d / "page.html", kOldPage);
          return user != nullptr && ::chown((d / "page.html").c_str(), user->pw_uid, user->pw_gid) == 0;
        },
        Expect::Written, [](const fs::path& d) {
@@ -253,7 +256,7 @@ TEST_F(HostFiles, TheHtmlPageIsWrittenOnlyWhereAFileMayBe) {
        }},
       {"both names of a hard link see the page",
        [](const fs::path& d) {
-         put(d / "page.html", "old");
+         put(d / "page.html", kOldPage);
          fs::create_hard_link(d / "page.html", d / "other.html");
          return true;
        },
@@ -330,7 +333,7 @@ TEST_F(HostFiles, AKillAtAnyStepOfAWriteInPlaceLosesNothing) {
   write("in.lum", "int x;\n");
   // An old page of about 1 MB, much longer than the new one, and one much
   // shorter (the room claimed for the new page first fills with zeros).
-  std::string longOld;
+  std::string longOld = kOldPage;
   for (int i = 0; i < 100000; ++i) longOld += "<p>old</p>\n";
   const std::pair<const char*, int> steps[] = {
       {"openat", 4}, {"pwrite64", 1}, {"pwrite64", 2}, {"fsync", 1}, {"rename", 1}, {"renameat", 1},
@@ -340,7 +343,7 @@ TEST_F(HostFiles, AKillAtAnyStepOfAWriteInPlaceLosesNothing) {
   ASSERT_EQ(runProgram(kHighlight, "--html " + q("fresh.html") + " " + q("in.lum")).status, 0);
   const std::string page = readFile(dir_ / "fresh.html");
   int torn = 0;
-  for (const std::string& old : {longOld, std::string("<p>old</p>\n")}) {
+  for (const std::string& old : {longOld, kOldPage}) {
     for (const auto& [call, when] : steps) {
       SCOPED_TRACE(std::to_string(old.size()) + " bytes, " + call + " #" + std::to_string(when));
       for (const auto& e : fs::directory_iterator(dir_)) {
@@ -383,7 +386,7 @@ TEST_F(HostFiles, ALinkPlantedInAStickySharedFolderIsNotFollowed) {
   const passwd* user = unprivilegedUser();
   if (user == nullptr) GTEST_SKIP() << "needs root and another user to own the planted link";
   write("in.lum", "int x;\n");
-  write("victim", "precious\n");
+  write("victim", kOldPage);
   const fs::path shared = dir_ / "shared";
   fs::create_directory(shared);
   ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
@@ -395,7 +398,7 @@ TEST_F(HostFiles, ALinkPlantedInAStickySharedFolderIsNotFollowed) {
                              "': Permission denied ('" + (shared / "planted.html").string() +
                              "' is a symbolic link in a sticky folder that others may write, and belongs neither to "
                              "you nor to the folder's owner)\n");
-  EXPECT_EQ(readFile(at("victim")), "precious\n");
+  EXPECT_EQ(readFile(at("victim")), kOldPage);
 
   fs::create_symlink(at("victim"), shared / "mine.html");  // root's own link
   const Outcome mine = runProgram(kHighlight, "--html '" + (shared / "mine.html").string() + "' " + q("in.lum"));
@@ -410,7 +413,7 @@ TEST_F(HostFiles, ThePageIsWrittenWithoutProc) {
     GTEST_SKIP() << "needs a mount namespace of its own (unshare -m, as root)";
   }
   write("in.lum", "int x;\n");
-  write("page.html", "old");
+  write("page.html", kOldPage);
   const Outcome r = run("unshare -m sh -c \"mount -t tmpfs none /proc && exec '" + kHighlight + "' --html " +
                         q("page.html") + " " + q("in.lum") + "\"");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -423,7 +426,7 @@ TEST_F(HostFiles, ThePageIsWrittenWithoutProc) {
 TEST_F(HostFiles, AFailedSyncOfTheFolderSaysTheNewPageIsInPlace) {
   if (!straceWorks()) GTEST_SKIP() << "needs strace, allowed to trace";
   write("in.lum", "int x;\n");
-  write("page.html", "old");
+  write("page.html", kOldPage);
   // fsync #1 is the new file's, #2 its folder's after the rename.
   const Outcome r = run("strace -f -o /dev/null -e inject=fsync:error=EIO:when=2 '" + kHighlight + "' --html " +
                         q("page.html") + " " + q("in.lum"));
@@ -462,7 +465,7 @@ TEST_F(HostFiles, PermissionsAreTheUsersOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    { std::ofstream(c.target) << "old"; }
+    { std::ofstream(c.target) << kOldPage; }
     ASSERT_EQ(::chown(c.target.c_str(), c.owner, c.owner == 0 ? 0 : user->pw_gid), 0);
     ASSERT_EQ(::chmod(c.target.c_str(), c.mode), 0);
     const Outcome r = runAsUser(*user, kHighlight, "--html '" + c.target.string() + "' " + q("in.lum"));
@@ -473,7 +476,7 @@ TEST_F(HostFiles, PermissionsAreTheUsersOwn) {
     if (c.expect == Expect::Refused) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "lumivex-highlight: cannot write '" + c.target.string() + "': Permission denied\n");
-      EXPECT_EQ(readFile(c.target), "old");
+      EXPECT_EQ(readFile(c.target), kOldPage);
     } else {
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_TRUE(isPage(readFile(c.target)));

@@ -36,6 +36,7 @@ constexpr const char* kRed = "\x1b[38;2;255;0;0m";
 constexpr const char* kDarkCyan = "\x1b[38;2;0;139;139m";
 constexpr const char* kBlack = "\x1b[38;2;0;0;0m";
 constexpr const char* kDefaultForeground = "\x1b[39m";
+constexpr const char* kTerminalBlue = "\x1b[94m";  ///< keywords on the terminal's own background
 
 class Highlight : public ToolTesting::ToolTest {
  protected:
@@ -81,8 +82,8 @@ TEST_F(Highlight, ShowsWhatTheControlPaintedOnOddInput) {
   write("odd.lum", "\xEF\xBB\xBFif\r\nint\tx = 1\nx\x1b[2J");
   const Outcome r = run(q("odd.lum") + " --color=always");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, std::string(kBlue) + "if\x1b[0m\n" + kBlue + "int" + kDefaultForeground + "     x = 1\x1b[0m\n" +
-                       kDefaultForeground + "x\xE2\x90\x9B[2J\x1b[0m\n");
+  EXPECT_EQ(r.out, std::string(kTerminalBlue) + "if\x1b[0m\n" + kTerminalBlue + "int" + kDefaultForeground +
+                       "     x = 1\x1b[0m\n" + kDefaultForeground + "x\xE2\x90\x9B[2J\x1b[0m\n");
 }
 
 // Tabs reach the stops the editor shows: a wide character takes two
@@ -200,10 +201,18 @@ TEST_F(Highlight, ColoursFollowTheTerminalConventions) {
       EXPECT_EQ(r.out, demo);
       continue;
     }
-    EXPECT_NE(r.out.find(std::string(kBlue) + "program"), std::string::npos);
     EXPECT_EQ(r.out.find("\x1b[48;") != std::string::npos, c.background);
     EXPECT_EQ(r.out.find(kBlack) != std::string::npos, c.background);
     EXPECT_EQ(r.out.find(kDefaultForeground) != std::string::npos, !c.background);
+    if (c.background) {
+      EXPECT_NE(r.out.find(std::string(kBlue) + "program"), std::string::npos);
+      continue;
+    }
+    // On the terminal's own background, the terminal's own colours: pure
+    // blue on a dark terminal is nearly unreadable (about 2.4:1).
+    EXPECT_EQ(r.out.find("\x1b[38;2;"), std::string::npos);
+    EXPECT_NE(r.out.find("\x1b[94mprogram\x1b[39m demo \x1b[91m{"), std::string::npos);
+    EXPECT_NE(r.out.find("\x1b[91m>=\x1b[39m \x1b[36m100"), std::string::npos);
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +19,8 @@
 #include "render.h"
 #include "source_file.h"
 #include "tools/common/command_line.h"
+#include "tools/common/output_guard.h"
+#include "tools/common/standard_streams.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ constexpr const char* kProgram = "lumivex-highlight";
 constexpr const char* kName = "lumivex-highlight: ";
 constexpr const char* kUsage =
     "usage: lumivex-highlight [--color=auto|always|never] [--background] [--html OUT [--title TEXT] "
-    "[--line-numbers]] SOURCE";
+    "[--line-numbers] [--force]] SOURCE";
 
 int fail(const std::string& message) {
   std::cerr << kName << message << "\n";
@@ -67,9 +71,10 @@ int main(int argc, char** argv) {
   bool background = false;
   bool noBackground = false;
   bool lineNumbers = false;
-  app.add_option("SOURCE", source, "source file in UTF-8")->required();
-  auto* htmlOption =
-      app.add_option("--html", html, "write an HTML page to this file instead of the terminal text");
+  bool force = false;
+  app.add_option("SOURCE", source, "source file in UTF-8 ('-' reads standard input)")->required();
+  auto* htmlOption = app.add_option(
+      "--html", html, "write an HTML page to this file instead of the terminal text ('-' writes standard output)");
   app.add_option("--color", color,
                  "colours on standard output: auto (on a terminal, unless NO_COLOR is set), always or never")
       ->check(CLI::IsMember({"auto", "always", "never"}))
@@ -83,13 +88,20 @@ int main(int argc, char** argv) {
       ->excludes(htmlOption);
   app.add_option("--title", title, "title of the HTML page (default: the source file's name)")->needs(htmlOption);
   app.add_flag("--line-numbers", lineNumbers, "number the lines of the HTML page")->needs(htmlOption);
+  app.add_flag("--force", force, "replace OUT even when it is not a page that lumivex-highlight wrote")
+      ->needs(htmlOption);
   if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
 
   try {
     const Highlight::SourceText input = Highlight::readSource(source);
     if (!input.ok) return fail(input.error);
-    if (!html.empty()) {
+    const bool toStandardOutput = html.empty() || ToolSupport::NamesStandardOutput(html);
+    if (!toStandardOutput) {
       if (const auto refusal = Highlight::checkOutputPath(html, source); !refusal.empty()) return fail(refusal);
+      if (!force) {
+        const auto refusal = ToolSupport::CheckReplaceable(html, ToolSupport::OutputKind::Page);
+        if (!refusal.empty()) return fail(refusal);
+      }
     }
 
     // Placed as a host places it: the text goes in, then the whole text is
@@ -109,9 +121,9 @@ int main(int argc, char** argv) {
     control.Update();
     if (!painted) return fail("the control did not paint");
 
-    if (html.empty()) {
+    if (toStandardOutput) {
       std::cout << rendered << std::flush;
-      if (!std::cout) return fail("cannot write to standard output");
+      if (!std::cout) return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
       return 0;
     }
     if (const auto error = Highlight::writeFileAtomically(html, rendered); !error.empty()) return fail(error);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scanner/lex.h"
+#include "span_output.h"
 #include "tools/common/command_line.h"
 #include "tools/common/display_name.h"
 #include "tools/common/source_reader.h"
@@ -31,11 +32,11 @@ const char* kindName(int32_t kind) {
 
 /// The program itself; main adds the last word on what nothing else caught.
 int run(int argc, char** argv) {
-  CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line.\n"
+  CLI::App app{std::string(Spans::kOutputDescription) +
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, "lumivex-spans");
   std::string path;
-  app.add_option("SOURCE", path, "source file in UTF-8")->required();
+  app.add_option("SOURCE", path, "source file in UTF-8 ('-' reads standard input)")->required();
   if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, "usage: lumivex-spans SOURCE")) {
     return *status;
   }
@@ -69,7 +70,7 @@ int run(int argc, char** argv) {
       std::cout << " " << kindName(s.kind) << "(" << s.length << "," << s.start << ")"
                 << " " << ToolSupport::DisplayName(std::string_view(piece));
     }
-    std::cout << "\n";
+    std::cout << Spans::StopText(record.stop) << "\n";
     at = end + 1;
   }
   if (!std::cout.flush()) {
