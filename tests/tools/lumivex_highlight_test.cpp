@@ -260,4 +260,53 @@ TEST_F(Highlight, RefusesAnUnreadableFile) {
   EXPECT_EQ(r.err, "lumivex-highlight: cannot open source '" + at("locked.lum") + "': Permission denied\n");
 }
 
+// "--html v3.lum v2.lum" used to replace a program with a page: a name that
+// ends in .lum, or a file that is no page of lumivex-highlight, is replaced
+// only with --force, and the message says which name is probably swapped.
+TEST_F(Highlight, DoesNotReplaceAProgramOrAFileItDidNotWrite) {
+  write("v2.lum", "int x;\n");
+  write("v3.lum", "int y;\n");
+  write("notes.html", "my notes\n");
+  const std::string hint = " (is it the SOURCE? The page's name comes right after --html); --force replaces it\n";
+  const Outcome swapped = run("--html " + q("v3.lum") + " " + q("v2.lum"));
+  EXPECT_EQ(swapped.status, 1);
+  EXPECT_EQ(swapped.err, "lumivex-highlight: not replacing '" + at("v3.lum") +
+                             "': a name ending in .lum is a program of the language, not a page" + hint);
+  EXPECT_EQ(readFile(at("v3.lum")), "int y;\n");
+  const Outcome notes = run("--html " + q("notes.html") + " " + q("v2.lum"));
+  EXPECT_EQ(notes.status, 1);
+  EXPECT_EQ(notes.err, "lumivex-highlight: not replacing '" + at("notes.html") +
+                           "': it is not a page that lumivex-highlight wrote" + hint);
+  EXPECT_EQ(readFile(at("notes.html")), "my notes\n");
+
+  // Its own page, and an empty file, it replaces; --force replaces anything.
+  ASSERT_EQ(run("--html " + q("page.html") + " " + q("v2.lum")).status, 0);
+  EXPECT_EQ(run("--html " + q("page.html") + " " + q("v3.lum")).status, 0);
+  EXPECT_NE(readFile(at("page.html")).find("<title>v3.lum</title>"), std::string::npos);
+  write("empty.html", "");
+  EXPECT_EQ(run("--html " + q("empty.html") + " " + q("v2.lum")).status, 0);
+  EXPECT_EQ(run("--force --html " + q("notes.html") + " " + q("v2.lum")).status, 0);
+  EXPECT_EQ(readFile(at("notes.html")).rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+// "-" as SOURCE reads standard input; "-" and /dev/stdout as the page's name
+// write standard output, whatever it is (here a file the shell opened).
+TEST_F(Highlight, DashMeansTheStandardStreams) {
+  write("in.lum", "int x;\n");
+  const Outcome piped = run("- <" + q("in.lum"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "int x;\n");
+  for (const std::string out : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(out);
+    const Outcome page = run("--html " + out + " " + q("in.lum"));
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_EQ(page.out.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.out.find("<title>in.lum</title>"), std::string::npos);
+  }
+  const Outcome both = run("--html - - <" + q("in.lum"));
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("<span style=\"color:#0000ff\">int</span>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
+}
+
 }  // namespace
