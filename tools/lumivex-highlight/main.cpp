@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Puts a source file of the teaching language into the highlighting control, lets it\n"
       "recolour every line, and writes the text in the colours the control painted:\n"
-      "on standard output in 24-bit ANSI colours (when it is a terminal, unless NO_COLOR is set),\n"
-      "or as a standalone HTML page with --html.\n"
+      "on standard output in the terminal's own colours (when it is a terminal, unless NO_COLOR is\n"
+      "set), or in the control's exact 24-bit colours on its white page with --background, or as a\n"
+      "standalone HTML page with --html.\n"
       "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, kProgram);
   std::string source;
