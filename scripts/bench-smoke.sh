@@ -14,17 +14,32 @@ cmake --build "$build" -j "$(nproc)"
 version="$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || echo 1.8)"
 if dpkg --compare-versions "$version" ge 1.8; then min_time=0.01s; else min_time=0.01; fi
 
-programs=("$build"/bench/bench_*)
-ran=0
-for program in "${programs[@]}"; do
+# The programs run side by side (their figures are not wanted); each one's
+# output is kept and shown only when it fails.
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+pids=()
+names=()
+for program in "$build"/bench/bench_*; do
   [[ -f $program && -x $program ]] || continue
-  echo "== $(basename "$program")"
+  name="$(basename "$program")"
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$program" \
-    --benchmark_min_time="$min_time" --benchmark_repetitions=1 >/dev/null
-  ran=$((ran + 1))
+    --benchmark_min_time="$min_time" --benchmark_repetitions=1 >"$logs/$name" 2>&1 &
+  pids+=($!)
+  names+=("$name")
 done
-if [[ $ran == 0 ]]; then
+if [[ ${#pids[@]} == 0 ]]; then
   echo "bench-smoke.sh: no benchmark programs under $build/bench" >&2
   exit 1
 fi
-echo "bench-smoke.sh: $ran benchmark programs ran"
+failed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "== ${names[$i]}: ran"
+  else
+    echo "== ${names[$i]}: FAILED" >&2
+    cat "$logs/${names[$i]}" >&2
+    failed=1
+  fi
+done
+exit $failed

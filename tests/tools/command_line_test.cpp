@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/tools/tool_test.h"
@@ -101,6 +102,26 @@ TEST_F(CommandLine, ManualPagesHaveTheirSectionsAndEveryOption) {
     if (groff) {
       const Outcome checked = run("groff -man -Tutf8 -ww -z '" + path + "'", "");
       EXPECT_EQ(checked.err, "") << "groff warns";
+    }
+  }
+}
+
+// Standard output that cannot be written (a full disk: /dev/full) is a file
+// that cannot be used, with the system's reason.
+TEST_F(CommandLine, AFullStandardOutputGivesTheSystemsReason) {
+  write("a.lum", "int x;\n");
+  const std::vector<std::pair<std::string, std::string>> runs = {
+      {"lexlist", "--version"},           {"lexlist", q("a.lum") + " -"},
+      {"lumivex-spans", "--help"},        {"lumivex-spans", q("a.lum")},
+      {"lumivex-highlight", q("a.lum")},  {"lumivex-highlight", "--html - " + q("a.lum")},
+  };
+  for (const auto& [name, args] : runs) {
+    SCOPED_TRACE(name + " " + args);
+    for (const Program& p : programs()) {
+      if (p.name != name) continue;
+      const Outcome r = run("sh -c \"'" + p.path + "' " + args + " >/dev/full\"");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, name + ": cannot write to standard output: No space left on device\n");
     }
   }
 }

@@ -36,6 +36,11 @@ std::string ReadStandardInput(std::string& bytes, std::int64_t limit) {
   return {};
 }
 
+std::string CannotWriteStandardOutput(int error) {
+  return std::string("cannot write to standard output: ") +
+         (error != 0 ? std::strerror(error) : "the output stream failed");
+}
+
 bool WriteStandardOutput(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());

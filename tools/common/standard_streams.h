@@ -19,6 +19,10 @@ bool NamesStandardOutput(std::string_view name);
 /// "standard input holds more than LIMIT bytes, ...".
 std::string ReadStandardInput(std::string& bytes, std::int64_t limit);
 
+/// "cannot write to standard output: REASON", REASON the system's text for
+/// error (what errno held when the write failed), or a plain account when 0.
+std::string CannotWriteStandardOutput(int error);
+
 /// Writes all of bytes to standard output (descriptor 1); false with errno set on failure.
 bool WriteStandardOutput(std::string_view bytes);
 

@@ -24,6 +24,7 @@
 #include "tools/common/output_guard.h"
 #include "tools/common/scan_files.h"
 #include "tools/common/source_reader.h"
+#include "tools/common/standard_streams.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
 
   if (showRecord) Lexlist::printRecord(record, std::cout);
   if (json) Lexlist::writeJsonListing(record, bytes, positions, std::cout);
-  if (!std::cout.flush()) return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+  if (!std::cout.flush()) return fail(ToolSupport::CannotWriteStandardOutput(errno));
 
   if (stopped) {
     const Lexlist::Position where = positions.at(record.stop.offset);

@@ -13,6 +13,7 @@
 
 #include "tools/common/display_name.h"
 #include "tools/common/file_descriptor.h"
+#include "tools/common/standard_streams.h"
 
 namespace Lexlist {
 namespace {
@@ -84,7 +85,7 @@ std::string ScratchFile::CopyToStandardOutput() const {
   int side = 0;
   if (const int error = copyAll(fd.Get(), STDOUT_FILENO, side); error != 0) {
     return side < 0 ? "cannot read " + ToolSupport::Quoted(path_) + ": " + std::strerror(error)
-                    : std::string("cannot write to standard output: ") + std::strerror(error);
+                    : ToolSupport::CannotWriteStandardOutput(error);
   }
   return {};
 }

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
 
     if (toStandardOutput) {
       std::cout << rendered << std::flush;
-      if (!std::cout) return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+      if (!std::cout) return fail(ToolSupport::CannotWriteStandardOutput(errno));
       return 0;
     }
     if (const auto error = Highlight::writeFileAtomically(html, rendered); !error.empty()) return fail(error);

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <utf8.h>
 
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -14,6 +15,7 @@
 #include "tools/common/command_line.h"
 #include "tools/common/display_name.h"
 #include "tools/common/source_reader.h"
+#include "tools/common/standard_streams.h"
 #include "tools/common/utf8_file.h"
 
 namespace {
@@ -74,7 +76,7 @@ int run(int argc, char** argv) {
     at = end + 1;
   }
   if (!std::cout.flush()) {
-    std::cerr << "lumivex-spans: cannot write to standard output\n";
+    std::cerr << "lumivex-spans: " << ToolSupport::CannotWriteStandardOutput(errno) << "\n";
     return 1;
   }
   return 0;
