@@ -412,6 +412,10 @@ TEST_F(HostFiles, ThePageIsWrittenWithoutProc) {
   if (std::system("unshare -m sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "needs a mount namespace of its own (unshare -m, as root)";
   }
+  // A sanitizer's runtime reads /proc/self/maps before the program starts.
+  if (run("unshare -m sh -c \"mount -t tmpfs none /proc && exec '" + kHighlight + "' --version\"").status != 0) {
+    GTEST_SKIP() << "the program itself does not start without /proc here";
+  }
   write("in.lum", "int x;\n");
   write("page.html", kOldPage);
   const Outcome r = run("unshare -m sh -c \"mount -t tmpfs none /proc && exec '" + kHighlight + "' --html " +
