@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "analysis/document.h"
 #include "control/syntax_list.h"
 #include "control/syntax_settings.h"
 #include "forms/color.h"
@@ -37,6 +39,32 @@ class Lumivex : public Forms::RichTextBox {
   /// for a host that knows which lines an edit touched.
   void ProcessLines(int32_t firstLine, int32_t lastLine);
 
+  // --- comments across lines: off unless a host turns them on ---
+
+  /// When on, a line that begins inside a comment opened on a line above is
+  /// coloured as comment up to and including its first "*/", and the rest of
+  /// it as the line scanner colours a line of its own; a line scanned to an
+  /// unclosed comment carries the comment into the next line. Comments take
+  /// CommentColor. Each recolouring of a line colours it so, and a change of
+  /// the state a line ends in recolours the lines after it that it changes:
+  /// those near the caret at once, the rest in slices by ContinueRecolouring.
+  /// Turning it on or off recolours nothing by itself.
+  void CommentsAcrossLines(bool on);
+  bool CommentsAcrossLines() const { return analysis_ != nullptr; }
+  /// The colour of comments with comments across lines: Black, as every
+  /// character outside a span, unless the host sets another.
+  void CommentColor(Forms::Color color) { m_colorComment = color; }
+  Forms::Color CommentColor() const { return m_colorComment; }
+  /// Recolours lines from the lines an edit left pending, scanning at most
+  /// `budget` lines; true when none is left. For a host's idle time.
+  bool ContinueRecolouring(int32_t budget);
+  /// True while lines wait for ContinueRecolouring.
+  bool RecolouringPending() const;
+  /// Brings the lines up to `line` up to date now (for the lines on screen).
+  void SettleThrough(int32_t line);
+  /// The whole-text analysis behind comments across lines, or null when off.
+  const Analysis::Document* DocumentAnalysis() const { return analysis_.get(); }
+
  protected:
   /// Recolours the caret's line; listeners attached to TextChanged are not called.
   void OnTextChanged(const Forms::EventArgs& e) override;
@@ -53,8 +81,18 @@ class Lumivex : public Forms::RichTextBox {
   /// Makes line i of the model's line index the current line (copied into
   /// m_strLine) and recolours it.
   void ProcessIndexedLine(int32_t i);
+  /// Follows a change of the text in the whole-text analysis.
+  void FollowChange(const Forms::TextChange& change);
+  /// Recolours the lines up to `throughLine` whose start state changed.
+  void RecolourChangedStates(int32_t throughLine);
 
   SyntaxSettings m_settings;
+  Forms::Color m_colorComment = Forms::Color::Black;
+  /// Present while comments across lines are on.
+  std::unique_ptr<Analysis::Document> analysis_;
+  /// The model line that the current line is, for comments across lines.
+  int32_t m_nLine = 0;
+  bool m_bListening = false;
 
   static inline bool m_bPaint = true;  ///< false while a recolouring is in progress
   static inline std::u16string m_strLine;  ///< the current line, without its "\n"

@@ -104,6 +104,9 @@ class RichTextBox {
 
   /// Listeners called by the base's OnTextChanged.
   Event<const EventArgs&> TextChanged;
+  /// Listeners called with every change of text or colour, in the order they
+  /// were attached, after the change hook and before the area becomes invalid.
+  Event<const TextChange&> Changed;
 
   // --- undo ---
 
@@ -195,6 +198,7 @@ class RichTextBox {
   void applyStep(int32_t start, int32_t length, std::u16string_view text, bool undoing);
   void reportChange(const TextChange& change) const {
     if (changeHook_) changeHook_(change);
+    if (!Changed.empty()) Changed(change);
   }
   /// Sets the selection (clamped) and resets the typing colour. Inline, as
   /// a recolouring writes the selection a few times per line.

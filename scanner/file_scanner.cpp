@@ -46,7 +46,7 @@ enum class Outcome { End, TooLong, UnclosedQuote, UnclosedComment };
 /// cut short, in which case it holds what had been collected of it.
 class FileScan {
  public:
-  FileScan(LexAnalyser& r, std::filebuf& in, std::ostream& out) : r_(r), window_(in), out_(out) {}
+  FileScan(LexAnalyser& r, std::streambuf& in, std::ostream& out) : r_(r), window_(in), out_(out) {}
 
   Outcome run();
 
@@ -285,6 +285,31 @@ Outcome FileScan::comment(char*& p) {
   return Outcome::End;
 }
 
+/// Bytes held in memory as a read-only stream buffer: the window reads them as
+/// it reads a file, without a copy of the whole.
+class MemorySource : public std::streambuf {
+ public:
+  explicit MemorySource(std::string_view bytes) {
+    // The get area is only read from; streambuf wants it as char*.
+    char* const first = const_cast<char*>(bytes.data());
+    setg(first, first, first + bytes.size());
+  }
+};
+
+/// Scans one open source into the listing and reports the scan's error, as
+/// Analyze does for a file; 1 when the listing lost a line.
+int32_t scanSource(LexAnalyser& r, std::streambuf& source, std::ostream& listing, std::ostream& messages) {
+  // A scan error ends the scan; the lexeme being collected is neither listed
+  // nor recorded. Running out of memory passes through to the caller.
+  switch (FileScan(r, source, listing).run()) {
+    case Outcome::End: break;
+    case Outcome::TooLong: messages << kTooLongMessage << '\n'; break;
+    case Outcome::UnclosedQuote: messages << kUnclosedQuoteMessage << '\n'; break;
+    case Outcome::UnclosedComment: messages << kUnclosedCommentMessage << '\n'; break;
+  }
+  return listing ? 0 : 1;
+}
+
 }  // namespace
 
 int32_t LexAnalyser::Analyze(const char16_t* inFileName, const char16_t* outFileName) {
@@ -310,20 +335,24 @@ int32_t LexAnalyser::Analyze(const char16_t* inFileName, const char16_t* outFile
     return 1;
   }
 
-  // A scan error ends the scan; the lexeme being collected is neither listed
-  // nor recorded. Running out of memory passes through to the caller.
-  switch (FileScan(*this, *source.rdbuf(), listing).run()) {
-    case Outcome::End: break;
-    case Outcome::TooLong: std::cerr << kTooLongMessage << '\n'; break;
-    case Outcome::UnclosedQuote: std::cerr << kUnclosedQuoteMessage << '\n'; break;
-    case Outcome::UnclosedComment: std::cerr << kUnclosedCommentMessage << '\n'; break;
-  }
+  scanSource(*this, *source.rdbuf(), listing, std::cerr);
 
   // A listing that never opened or lost a line fails the call: its lines are
   // the scan's output.
   listing.close();
   if (listing.fail()) {
     std::cerr << kFileError;
+    return 1;
+  }
+  return 0;
+}
+
+int32_t LexAnalyser::Analyze(std::string_view source, std::ostream& listing, std::ostream& messages) {
+  clear();
+  stop = ScanStop{};
+  MemorySource bytes(source);
+  if (scanSource(*this, bytes, listing, messages) != 0 || !listing.flush()) {
+    messages << kFileError;
     return 1;
   }
   return 0;

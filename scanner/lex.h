@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "scanner/ident_index.h"
@@ -51,6 +52,15 @@ struct LexemeExtent {
   int64_t offset;
   int64_t length;
   bool operator==(const LexemeExtent&) const = default;
+};
+
+/// A comment that a line scan stepped over: `length` characters from the
+/// 0-based `start` of the line, "/*" and "*/" included; a comment that the line
+/// does not close runs to the line's end.
+struct CommentExtent {
+  int32_t start;
+  int32_t length;
+  bool operator==(const CommentExtent&) const = default;
 };
 
 /// A span of the line scanner: `length` >= 1 characters from the 1-based `start`.
@@ -99,6 +109,9 @@ class LexAnalyser {
   ScanStop stop;                      ///< set by every Analyze and Syntax call
   bool keepExtents = false;           ///< when set before Analyze, it fills extents
   std::vector<LexemeExtent> extents;  ///< one per entry of lexemes when keepExtents
+  /// When set before Syntax, receives one entry per comment the scan stepped
+  /// over, in order; Syntax's spans are the same either way. Not owned.
+  std::vector<CommentExtent>* comments = nullptr;
 
   /// Empty buffers and lists; pos, ch2 and state are set by each scanner
   /// before it reads them. Inline, as the line scanner's caller makes one
@@ -141,6 +154,10 @@ class LexAnalyser {
 
   /// Scans the source file into the listing file; 1 when a file cannot be used.
   int32_t Analyze(const char16_t* inFileName, const char16_t* outFileName);
+  /// Scans the source bytes into the listing stream, exactly as Analyze scans
+  /// a file that holds them; the scan's messages go to messages. 1 when the
+  /// listing stream fails (with "err" on messages), otherwise 0.
+  int32_t Analyze(std::string_view source, std::ostream& listing, std::ostream& messages);
   /// Appends a copy of the buffer's text to consts; returns the new count.
   int32_t AddConstant();
   /// Finds or adds the buffer's text in idents; returns the entry's 0-based

@@ -149,6 +149,9 @@ void LineScan::run() {
           break;
         } else {
           const char16_t* const close = commentEnd(p + 2);
+          if (r_.comments != nullptr) {
+            r_.comments->push_back(CommentExtent{at(p), at(close) - at(p) + (*close != 0 ? 1 : 0)});
+          }
           if (*close == 0) {
             r_.stop = ScanStop{StopReason::UnclosedComment, at(p)};
             return endAt(S_COMMENT, close);

@@ -1,11 +1,12 @@
-// SourceWindow: the bytes of an open source file, read in large pieces, with a
-// pointer over them and a guaranteed lookahead. Internal to the scanner core.
+// SourceWindow: the bytes of an open source (a file, or bytes in memory), read
+// in large pieces, with a pointer over them and a guaranteed lookahead.
+// Internal to the scanner core.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <streambuf>
 #include <memory>
 
 namespace Lex {
@@ -23,7 +24,7 @@ class SourceWindow {
   /// a CR LF pair, and its quotes).
   static constexpr std::ptrdiff_t kLookahead = 256;
 
-  explicit SourceWindow(std::filebuf& file)
+  explicit SourceWindow(std::streambuf& file)
       : file_(file), data_(std::make_unique_for_overwrite<char[]>(kCapacity + 1)), end_(data_.get()) {
     *end_ = 0;
   }
@@ -69,7 +70,7 @@ class SourceWindow {
   /// Bytes read at once; a read this large bypasses the file's own buffer.
   static constexpr std::ptrdiff_t kCapacity = std::ptrdiff_t{1} << 16;
 
-  std::filebuf& file_;
+  std::streambuf& file_;
   std::unique_ptr<char[]> data_;  ///< kCapacity bytes and the sentinel
   char* end_;
   int64_t base_ = 0;  ///< file offset of data_[0]

@@ -17,6 +17,7 @@
 
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
+#include "scanner/stop_scanner.h"
 #include "tests/scanner/file_bytes.h"
 #include "tests/scanner/reference_scanners.h"
 
@@ -86,6 +87,44 @@ std::string shown(std::u16string_view line) {
   return out;
 }
 
+/// A scan that reports its comments gives the same spans and fields as one
+/// that does not, and each comment it reports is one: "/*" up to its "*/",
+/// or, the last one, up to the line's end where the scan stopped inside it.
+void expectCommentsBeside(const std::u16string& text, std::u16string_view line) {
+  LexAnalyser plain;
+  LexAnalyser reporting;
+  std::vector<Lex::CommentExtent> comments;
+  reporting.comments = &comments;
+  std::vector<Lex::ints> plainSpans, reportingSpans;
+  plain.Syntax(text.c_str(), plainSpans);
+  reporting.Syntax(text.c_str(), reportingSpans);
+  reporting.comments = nullptr;
+  const std::string what = "line \"" + shown(line) + "\"";
+  ASSERT_EQ(spansOf(reportingSpans), spansOf(plainSpans)) << what;
+  ASSERT_EQ(fieldsOf(reporting), fieldsOf(plain)) << what;
+  std::size_t next = 0, span = 0;
+  for (std::size_t k = 0; k < comments.size(); ++k) {
+    const auto start = static_cast<std::size_t>(comments[k].start);
+    const auto end = start + static_cast<std::size_t>(comments[k].length);
+    ASSERT_GE(start, next) << what;
+    ASSERT_EQ(text.compare(start, 2, u"/*"), 0) << what;
+    const bool closed = end >= start + 4 && text.compare(end - 2, 2, u"*/") == 0;
+    const bool open = k + 1 == comments.size() && plain.stop.reason == Lex::StopReason::UnclosedComment;
+    if (open) {
+      ASSERT_EQ(end, text.size()) << what;
+    } else {
+      ASSERT_TRUE(closed) << what;
+    }
+    for (; span < plainSpans.size() && static_cast<std::size_t>(plainSpans[span].start - 1) < start; ++span) {
+      ASSERT_LE(static_cast<std::size_t>(plainSpans[span].start - 1 + plainSpans[span].length), start) << what;
+    }
+    if (span < plainSpans.size()) {
+      ASSERT_GE(static_cast<std::size_t>(plainSpans[span].start - 1), end) << what;
+    }
+    next = end;
+  }
+}
+
 /// Scans line with both line scanners, on fresh records and on records left
 /// by an earlier scan of `before`, into lists that already hold a record.
 void expectSameLineScan(std::u16string_view line, std::u16string_view before = u"") {
@@ -105,6 +144,7 @@ void expectSameLineScan(std::u16string_view line, std::u16string_view before = u
     ASSERT_EQ(spansOf(fastSpans), spansOf(referenceSpans)) << "line \"" << shown(line) << "\"";
     ASSERT_EQ(fieldsOf(fast), fieldsOf(reference)) << "line \"" << shown(line) << "\" after \"" << shown(before) << "\"";
   }
+  expectCommentsBeside(text, line);
 }
 
 using ScannerTest::readFile;
@@ -250,6 +290,21 @@ class DifferentialFileScanner : public testing::Test {
         ASSERT_EQ(fast.fields, reference.fields) << what;
       }
     }
+    // The same bytes from memory: the same listing, messages and record.
+    LexAnalyser memory;
+    memory.keepExtents = true;
+    std::ostringstream listing, messages;
+    const int32_t result = memory.Analyze(source, listing, messages);
+    const Run reference = analyze(Reference::Analyze, dir_ / "in.lum", dir_ / "reference.txt", true, false);
+    const std::string what = "source \"" + shown(std::u16string(source.begin(), source.end())) + "\" from memory";
+    ASSERT_EQ(listing.str(), reference.listing) << what;
+    ASSERT_EQ(messages.str(), reference.err) << what;
+    ASSERT_EQ(result, reference.result) << what;
+    ASSERT_EQ(fieldsOf(memory), reference.fields) << what;
+    // The stops found line by line begin with the one the scan recorded.
+    const std::vector<Lex::SourceStop> stops = Lex::FindStops(source);
+    const Lex::ScanStop first = stops.empty() ? Lex::ScanStop{} : Lex::ScanStop{stops[0].reason, stops[0].offset};
+    ASSERT_EQ(first, memory.stop) << what;
   }
 
   fs::path dir_;

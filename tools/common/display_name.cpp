@@ -1,8 +1,8 @@
 // A file name as messages show it, decoded by hand so that every byte is judged by value.
 #include "tools/common/display_name.h"
 
+#include "analysis/utf8_step.h"
 #include "tools/common/bidi_controls.h"
-#include "tools/common/utf8_step.h"
 
 namespace ToolSupport {
 namespace {
@@ -21,7 +21,7 @@ std::string DisplayName(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   while (!name.empty()) {
-    const Utf8Step step = utf8StepAt(name, 0);
+    const Analysis::Utf8Step step = Analysis::utf8StepAt(name, 0);
     if (!step.valid) {
       appendByteEscape(out, static_cast<unsigned char>(name[0]));
       name.remove_prefix(1);

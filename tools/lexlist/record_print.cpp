@@ -2,7 +2,7 @@
 #include "record_print.h"
 
 #include "tools/common/bidi_controls.h"
-#include "tools/common/utf8_step.h"
+#include "analysis/utf8_step.h"
 
 #include <cstdint>
 #include <string>
@@ -15,10 +15,10 @@ namespace {
 /// The C1 control (U+0080-U+009F) or bidirectional control that begins at
 /// text[at], and its UTF-8 length, or a zero code: both can act on a terminal
 /// or hide what the text is, so they are shown by name.
-ToolSupport::Utf8Step hiddenControlAt(std::string_view text, std::size_t at) {
-  const ToolSupport::Utf8Step step = ToolSupport::utf8StepAt(text, at);
+Analysis::Utf8Step hiddenControlAt(std::string_view text, std::size_t at) {
+  const Analysis::Utf8Step step = Analysis::utf8StepAt(text, at);
   const bool hidden = step.valid && ((step.code >= 0x80 && step.code <= 0x9F) || ToolSupport::IsBidiControl(step.code));
-  return hidden ? step : ToolSupport::Utf8Step{0, 1, false};
+  return hidden ? step : Analysis::Utf8Step{0, 1, false};
 }
 
 /// A table text in double quotes, with quotes, backslashes and control bytes
@@ -36,7 +36,7 @@ std::string quoted(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (const ToolSupport::Utf8Step c = hiddenControlAt(text, i); c.code != 0) {
+        if (const Analysis::Utf8Step c = hiddenControlAt(text, i); c.code != 0) {
           out += ToolSupport::BidiEscape(c.code);  // "<U+202E>", "<U+009B>"
           i += c.length - 1;                       // the rest of its UTF-8 sequence
         } else if (u < 0x20 || u == 0x7F) {

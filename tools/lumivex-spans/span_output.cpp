@@ -18,9 +18,9 @@ constexpr const char* reasonName(Lex::StopReason reason) {
 
 }  // namespace
 
-std::string StopText(const Lex::ScanStop& stop) {
-  if (stop.reason == Lex::StopReason::None) return {};
-  return " stop(" + std::to_string(stop.offset + 1) + ") " + reasonName(stop.reason);
+std::string StopText(Lex::StopReason reason, int64_t column) {
+  if (reason == Lex::StopReason::None) return {};
+  return " stop(" + std::to_string(column + 1) + ") " + reasonName(reason);
 }
 
 }  // namespace Spans

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace ToolSupport {
+namespace Analysis {
 
 /// One step through a byte text: a whole UTF-8 character, or one stray byte.
 struct Utf8Step {
@@ -42,4 +42,4 @@ constexpr Utf8Step utf8StepAt(std::string_view bytes, std::size_t at) {
   return {code, length, true};
 }
 
-}  // namespace ToolSupport
+}  // namespace Analysis
