@@ -318,6 +318,10 @@ TEST_F(HostFiles, ALinkPlantedAtATemporaryNameIsNotFollowed) {
   EXPECT_TRUE(isPage(readFile(at("page.html"))));
 }
 
+/// What a traced run is prefixed with: a leak check cannot run under ptrace
+/// (a sanitizer build's programs would abort at their end).
+const std::string kTraced = "sh -c 'ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" exec \"$@\"' traced ";
+
 /// True when strace can run a program here (installed, and tracing allowed).
 bool straceWorks() {
   return ::access("/usr/bin/strace", X_OK) == 0 && std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
@@ -352,7 +356,8 @@ TEST_F(HostFiles, AKillAtAnyStepOfAWriteInPlaceLosesNothing) {
       put(dir_ / "page.html", old);
       fs::create_hard_link(dir_ / "page.html", dir_ / "other.html");
       const std::vector<std::string> before = names();
-      run("strace -f -o /dev/null -e inject=" + std::string(call) + ":signal=SIGKILL:when=" + std::to_string(when) +
+      run(kTraced + "strace -f -o /dev/null -e inject=" + std::string(call) +
+          ":signal=SIGKILL:when=" + std::to_string(when) +
           " '" + kHighlight + "' --html " + q("page.html") + " " + q("in.lum"));
       const std::string now = readFile(dir_ / "page.html");
       if (now != old && now != page) {
@@ -432,8 +437,8 @@ TEST_F(HostFiles, AFailedSyncOfTheFolderSaysTheNewPageIsInPlace) {
   write("in.lum", "int x;\n");
   write("page.html", kOldPage);
   // fsync #1 is the new file's, #2 its folder's after the rename.
-  const Outcome r = run("strace -f -o /dev/null -e inject=fsync:error=EIO:when=2 '" + kHighlight + "' --html " +
-                        q("page.html") + " " + q("in.lum"));
+  const Outcome r = run(kTraced + "strace -f -o /dev/null -e inject=fsync:error=EIO:when=2 '" + kHighlight +
+                        "' --html " + q("page.html") + " " + q("in.lum"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "lumivex-highlight: '" + at("page.html") +
                        "' holds the new text, but the system could not confirm that it is on disk (syncing its "
