@@ -213,17 +213,17 @@ class EditorTest : public QObject {
     QCOMPARE(control.Model().ColorAt(at(80, 0)), Color::Gray);
   }
 
-  // The status line's column is the caret's cell: a tab reaches its stop, a
-  // wide character counts two, a combining mark none.
-  void theStatusLineCountsColumnsInCells() {
+  // The status line's column counts characters from 1, as lexlist does: a
+  // tab, a wide character, a combining mark and an emoji are one each.
+  void theStatusLineCountsColumnsInCharacters() {
     Editor::EditorWindow window;
-    window.Open("", u"\tx\n\u4E2Dy\ne\u0301z", {});
+    window.Open("", u"\tx\n\u4E2Dy\ne\u0301z\n\U0001F600w", {});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const struct {
       int32_t pos;
       const char* status;
-    } cases[] = {{1, "Line 1, Column 9"}, {4, "Line 2, Column 3"}, {8, "Line 3, Column 2"}};
+    } cases[] = {{1, "Line 1, Column 2"}, {4, "Line 2, Column 2"}, {8, "Line 3, Column 3"}, {12, "Line 4, Column 2"}};
     for (const auto& c : cases) {
       window.View().SetSelection(c.pos, c.pos);
       QCOMPARE(statusText(window), QString::fromLatin1(c.status));

@@ -1,6 +1,6 @@
 // The editor's scanning and searching helpers: byte offsets back to text
 // places, the file scanner's listing placed in an editor's text, the line
-// diagnoses and their sentences, and search in a text box's characters.
+// stops and their words, and search in a text box's characters.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -8,13 +8,15 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/document.h"
 #include "buffer_bytes.h"
 #include "forms/rich_text_box.h"
 #include "lexeme_scan.h"
-#include "line_diagnosis.h"
+#include "stop_notes.h"
 #include "line_option.h"
 #include "text_search.h"
 
@@ -94,7 +96,7 @@ TEST_F(ScanTextTest, ListsLexemesCommentsAndTheStrayCharacterWhereTheyStandInThe
   // and a stray letter outside the language that ends the scan.
   const std::u16string text = u"int x1;\n/* note */ x1 = \"h\u00e9\nllo\";\n\u00e9 y";
   const Editor::LexemeListing listing = Editor::ScanText(text);
-  EXPECT_EQ(listing.error, "");
+  EXPECT_FALSE(listing.cancelled);
   const std::vector<Row> expected = {
       {"Slugebnoye slovo", "int", 0, 3, 0, 0},
       {"Identeficator", "x1", 4, 6, 0, 4},
@@ -135,7 +137,6 @@ TEST_F(ScanTextTest, TheScansMessagesArePlacedWhereItStoppedAndNeverReachStandar
       {"unclosed comment", u"x;\n  /* open", "Ne zakritiy kommentariy", 5, 1, 2},
       {"unclosed quote", u"write(\"abc", "Ne zakritiye kavichki", 6, 0, 6},
       {"over-long word", tooLong, "Too long Identificator or Constant", 4, 0, 4},
-      {"lone bang", u"a\n! b", "the scan stopped at a \"!\" not followed by \"=\"", 2, 1, 0},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
@@ -170,7 +171,7 @@ TEST_F(ScanTextTest, EveryPlacedRowCoversWhatTheScannerRecordedForIt) {
       if (random() % 2 == 0) text += u' ';  // pieces that would join into one lexeme stay apart
     }
     const Editor::LexemeListing listing = Editor::ScanText(text);
-    ASSERT_EQ(listing.error, "");
+    ASSERT_FALSE(listing.cancelled);
     int64_t previousEnd = 0;
     for (const auto& row : listing.rows) {
       ASSERT_TRUE(row.placed) << row.label;
@@ -196,45 +197,97 @@ TEST_F(ScanTextTest, EveryPlacedRowCoversWhatTheScannerRecordedForIt) {
   EXPECT_TRUE(folderEmpty());
 }
 
+TEST_F(ScanTextTest, AByteOrderMarkStopsTheScanAtTheStartAndACalledOffScanEndsMarked) {
+  const Editor::LexemeListing marked = Editor::ScanText(u"int x;", true);
+  ASSERT_EQ(marked.rows.size(), 1u);
+  EXPECT_EQ(marked.rows[0].label, "Oshibka");
+  EXPECT_EQ(marked.rows[0].reason, "unexpected byte-order mark (U+FEFF)");
+  EXPECT_EQ(marked.rows[0].line, 0);
+  EXPECT_EQ(marked.rows[0].column, 0);
+  EXPECT_EQ(marked.stop.offset, 0);
+
+  std::u16string many;
+  for (int i = 0; i < 20000; ++i) many += u"x = 1;\n";
+  const std::atomic<bool> off{true};
+  const Editor::LexemeListing cancelled = Editor::ScanText(many, false, &off);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_TRUE(cancelled.rows.empty());
+  EXPECT_TRUE(folderEmpty());
+}
+
 TEST_F(ScanTextTest, AnEmptyTextListsNothing) {
   const Editor::LexemeListing listing = Editor::ScanText(u"");
-  EXPECT_EQ(listing.error, "");
+  EXPECT_FALSE(listing.cancelled);
   EXPECT_TRUE(listing.rows.empty());
   EXPECT_TRUE(listing.messages.empty());
 }
 
-TEST(LineDiagnosis, SaysWhereTheLineScanStoppedAndWhy) {
-  const std::u16string tooLong = u"int " + std::u16string(81, u'v');
-  const std::u16string zero(u"a\0b", 3);
+/// The notes of a text's stops, as the editor shows them.
+std::vector<Editor::StopNote> notesOf(std::u16string_view text, bool byteOrderMark = false) {
+  Analysis::StringLines lines(text);
+  Analysis::Document document;
+  document.reset(lines.lineCount());
+  document.advance(lines, INT32_MAX);
+  return Editor::DescribeStops(document.stops(lines), lines, byteOrderMark);
+}
+
+TEST(StopNotes, EveryStopInTheWordsOfTheOneTableAtItsCharacterColumn) {
+  const std::u16string tooLong = u"int " + std::u16string(81, u'v') + u" x";
   const struct {
     const char* name;
-    std::u16string line;
-    StopReason reason;
-    int64_t index;
-    std::string sentence;
+    std::u16string text;
+    std::vector<std::string> notes;  // Text() of each
+    std::vector<std::pair<int32_t, int32_t>> underlined;  // from, to of each
   } cases[] = {
-      {"tab", u"a\tb", StopReason::StrayCharacter, 1,
-       "a tab (U+0009) begins no lexeme: the line is not scanned past it"},
-      {"underscore", u"x = y_1;", StopReason::StrayCharacter, 5,
-       "\"_\" (U+005F) begins no lexeme: the line is not scanned past it"},
-      {"surrogate pair", u"s = \U0001F600;", StopReason::StrayCharacter, 4,
-       "\"\xF0\x9F\x98\x80\" (U+1F600) begins no lexeme: the line is not scanned past it"},
-      {"lone bang", u"if (a ! b)", StopReason::LoneBang, 6,
-       "\"!\" without \"=\" after it is no delimiter: the line is not scanned past it"},
-      {"unclosed quote", u"write(\"hi", StopReason::UnclosedQuote, 6, "the quoted text is not closed on this line"},
-      {"unclosed comment", u"x /* c", StopReason::UnclosedComment, 2, "the comment is not closed on this line"},
-      {"over-long word", tooLong, StopReason::TooLong, 4,
-       "a lexeme longer than 80 characters: the line is not scanned past its start"},
+      {"two strays on a line, after an emoji", u"s = \"\U0001F600\"; t = @ + _;",
+       {"1:14: unexpected '@' (a lexeme begins with a letter (A to Z, a to z), a digit, a double quote, \"/*\" or a "
+        "delimiter) [stray-character]",
+        "1:18: unexpected '_' (a name is made of letters and digits only) [stray-character]"},
+       {{14, 15}, {18, 19}}},
+      {"lone bang, then an unclosed quote", u"if (a ! b)\nwrite(\"hi",
+       {"1:7: lone '!' (only \"!=\" is a delimiter; \"not\" negates) [lone-bang]",
+        "2:7: quoted text never closed (close the quoted text with a double quote) [unclosed-quote]"},
+       {{6, 7}, {6, 9}}},
+      {"over-long word", tooLong,
+       {"1:5: word longer than 80 characters (a word, number or quoted text holds at most 80 characters) [too-long]"},
+       {{4, 85}}},
+      {"a comment over three lines is no stop", u"/* a\nb if\n*/ x", {}, {}},
+      {"an unclosed comment is placed where it opens", u"x;\n  /* open\nstill",
+       {"2:3: comment never closed (close the comment with \"*/\") [unclosed-comment]"}, {{2, 9}}},
   };
   for (const auto& c : cases) {
-    const auto d = Editor::DiagnoseLine(c.line);
-    ASSERT_TRUE(d.has_value()) << c.name;
-    EXPECT_EQ(d->reason, c.reason) << c.name;
-    EXPECT_EQ(d->index, c.index) << c.name;
-    EXPECT_EQ(Editor::DescribeDiagnostic(*d), c.sentence) << c.name;
+    const std::vector<Editor::StopNote> notes = notesOf(c.text);
+    std::vector<std::string> texts;
+    std::vector<std::pair<int32_t, int32_t>> underlined;
+    for (const Editor::StopNote& n : notes) {
+      texts.push_back(n.Text());
+      underlined.emplace_back(n.from, n.to);
+    }
+    EXPECT_EQ(texts, c.notes) << c.name;
+    EXPECT_EQ(underlined, c.underlined) << c.name;
   }
-  for (const std::u16string& clean : {std::u16string(u"int x = 1; /* c */"), std::u16string(), zero}) {
-    EXPECT_FALSE(Editor::DiagnoseLine(clean).has_value());
+}
+
+// A text saved after a byte-order mark: the file scanner stops at the mark
+// first, then finds what it finds without one.
+TEST(StopNotes, AByteOrderMarkIsTheFirstStopAndTheRestAreTheFileScannersOwn) {
+  const std::u16string text = u"x = 1;\ny = @ . z;\n";
+  const std::vector<Editor::StopNote> notes = notesOf(text, true);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0].Text(), "1:1: unexpected byte-order mark (U+FEFF) (save the file as UTF-8 without a "
+                             "byte-order mark) [stray-character]");
+  EXPECT_TRUE(notes[0].inByteOrderMark);
+  const std::vector<Lex::SourceStop> found = Lex::FindStops("\xEF\xBB\xBF" + utf8Of(text));
+  ASSERT_EQ(found.size(), notes.size());
+  Lex::LexAnalyser record;
+  std::ostringstream listing, messages;
+  record.Analyze("\xEF\xBB\xBF" + utf8Of(text), listing, messages);
+  EXPECT_EQ(found[0].offset, record.stop.offset);
+  const int64_t lineTwo = 3 + 7;  // the mark and "x = 1;\n"
+  for (std::size_t i = 1; i < notes.size(); ++i) {
+    EXPECT_EQ(found[i].reason, notes[i].reason) << i;
+    EXPECT_EQ(found[i].offset, lineTwo + notes[i].from) << i;
+    EXPECT_EQ(notes[i].line, 1) << i;
   }
 }
 

@@ -19,10 +19,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "character_column.h"
+#include "control/model_lines.h"
 #include "diagnostic_overlay.h"
 #include "find_bar.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
+#include "stop_notes.h"
 
 namespace Editor {
 namespace {
@@ -42,6 +45,12 @@ std::filesystem::path pathOf(const QString& name) {
   const QByteArray bytes = QFile::encodeName(name);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
+
+/// Lines one idle slice recolours at most: a few milliseconds.
+constexpr int32_t kIdleLines = 2000;
+/// Up to this many lines the stops are found at once after each change; in a
+/// longer text, in idle time after it.
+constexpr int32_t kStopsAtOnceLines = 20000;
 
 /// Where the editor keeps what it remembers between runs (the recent files).
 QSettings settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "Lumivex", kProgram); }
@@ -73,6 +82,9 @@ EditorWindow::EditorWindow()
   setCentralWidget(central);
   setFocusProxy(view_);
   view_->setFocus();
+  control_.CommentsAcrossLines(true);
+  idle_.setInterval(0);
+  connect(&idle_, &QTimer::timeout, this, &EditorWindow::idle);
 
   addDockWidget(Qt::RightDockWidgetArea, lexemes_);
   resizeDocks({lexemes_}, {420}, Qt::Horizontal);
@@ -91,7 +103,8 @@ EditorWindow::EditorWindow()
 
   connect(view_, &Forms::RichTextView::edited, this, &EditorWindow::onEdited);
   connect(view_, &Forms::RichTextView::caretMoved, this, &EditorWindow::showPosition);
-  showPosition(0, 0);
+  connect(view_, &Forms::RichTextView::scrolled, this, &EditorWindow::settleVisible);
+  showPosition();
   updateTitle();
   resize(1120, 700);
 }
@@ -117,6 +130,8 @@ void EditorWindow::buildMenus() {
   fillRecentMenu();
   file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
   file->addAction(tr("Save &as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveAs(); });
+  dropMark_ = file->addAction(tr("Save without &byte-order mark"), this, [this] { SaveWithoutByteOrderMark(); });
+  dropMark_->setEnabled(false);
   file->addSeparator();
   file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -149,6 +164,8 @@ void EditorWindow::buildMenus() {
 void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format) {
   path_ = path;
   format_ = format;
+  dropMark_->setEnabled(format.byteOrderMark);
+  lexemes_->SetByteOrderMark(format.byteOrderMark);
   control_.Text(text);
   control_.ProcessAllLines();
   view_->SetSelection(0, 0);
@@ -202,6 +219,19 @@ bool EditorWindow::saveTo(const std::filesystem::path& path) {
 }
 
 bool EditorWindow::Save() { return path_.empty() ? SaveAs() : saveTo(path_); }
+
+bool EditorWindow::SaveWithoutByteOrderMark() {
+  if (!format_.byteOrderMark) return false;
+  format_.byteOrderMark = false;
+  if (!Save()) {
+    format_.byteOrderMark = true;
+    return false;
+  }
+  dropMark_->setEnabled(false);
+  lexemes_->SetByteOrderMark(false);
+  refreshStops();
+  return true;
+}
 
 bool EditorWindow::SaveAs() {
   const QString chosen = chooseFile_(FileChoice::SaveAs);
@@ -259,19 +289,60 @@ void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLi
 }
 
 void EditorWindow::textChanged() {
-  diagnostics_->Invalidate();
   lexemes_->Schedule();
+  const Analysis::Document* analysis = control_.DocumentAnalysis();
+  if (analysis != nullptr && analysis->settled() && control_.Model().LineCount() <= kStopsAtOnceLines) {
+    refreshStops();
+  } else {
+    stopsStale_ = true;
+  }
+  if (stopsStale_ || control_.RecolouringPending()) idle_.start();
+  showPosition();
+}
+
+// The control settles the lines near the caret at every edit; a comment
+// opened or closed there may change lines far below, which follow here. The
+// stops need every line settled, so they come last.
+void EditorWindow::idle() {
+  if (control_.RecolouringPending() && !control_.ContinueRecolouring(kIdleLines)) return;
+  if (stopsStale_) refreshStops();
+  idle_.stop();
+}
+
+void EditorWindow::settleVisible() {
+  const int rows = view_->viewport()->height() / std::max(1, view_->LineHeight()) + 1;
+  control_.SettleThrough(view_->FirstVisibleLine() + rows);
+}
+
+void EditorWindow::refreshStops() {
+  const Analysis::Document* analysis = control_.DocumentAnalysis();
+  if (analysis == nullptr || !analysis->settled()) return;
+  const Ondrel::ModelLines lines(control_.Model());
+  std::vector<StopNote> notes = DescribeStops(analysis->stops(lines), lines, format_.byteOrderMark);
+  lexemes_->SetStops(notes);
+  diagnostics_->SetNotes(std::move(notes));
+  stopsStale_ = false;
   showDiagnostic();
 }
 
-void EditorWindow::showPosition(int line, int column) {
-  position_->setText(tr("Line %1, Column %2").arg(line + 1).arg(column + 1));
+void EditorWindow::showPosition() {
+  const int32_t caret = view_->Caret();
+  const int64_t column = CharactersBefore(control_.Model(), caret) + 1;
+  position_->setText(tr("Line %1, Column %2").arg(view_->CaretLine() + 1).arg(column));
   showDiagnostic();
 }
 
 void EditorWindow::showDiagnostic() {
-  const auto diagnosis = diagnostics_->DiagnosisOf(view_->CaretLine());
-  const QString text = diagnosis ? QString::fromStdString(DescribeDiagnostic(*diagnosis)) : QString();
+  QString text;
+  const int32_t line = view_->CaretLine();
+  const auto notes = diagnostics_->NotesOn(line);
+  if (!notes.empty()) {
+    const int32_t at = view_->Caret() - control_.Model().LineStart(line);
+    const auto here = std::find_if(notes.begin(), notes.end(), [at](const StopNote& n) {
+      return n.from <= at && at <= n.to;
+    });
+    text = QString::fromStdString((here != notes.end() ? *here : notes.front()).Text());
+  }
   if (text != diagnostic_->text()) diagnostic_->setText(text);  // a new text lays the status line out again
 }
 

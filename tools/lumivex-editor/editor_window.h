@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <cstdint>
 #include <filesystem>
@@ -24,15 +25,18 @@ class LexemePanel;
 class LineGutter;
 
 /// One file in one Lumivex control shown by a RichTextView with a line-number
-/// gutter, wavy underlines where a line's scan stopped early, a find and
-/// replace bar, a dock with the file scanner's listing of the text, a status
-/// line with the caret's line and column (and the reason when its line's
-/// scan stopped early), and the menus. The control is created with the
-/// window; a host stores its colours after that and before Open, since the
-/// control's construction resets them. As a host may, the window recolours the
-/// whole text after opening it and on "Recolour all", the lines a paste, undo or
-/// redo changed when they were several, and the line above the caret after an
-/// edit that made or removed a line break.
+/// gutter, wavy underlines under every stop of the file scanner on the text
+/// as it would be saved, a find and replace bar, a dock with the file
+/// scanner's listing of the text and its stops, a status line with the
+/// caret's line and column (in characters, from 1; and the stop on the
+/// caret's line), and the menus. The control colours comments across lines;
+/// what an edit leaves to recolour further down, and the stops of a long
+/// text, follow in idle time, in slices that never hold up a key. The control
+/// is created with the window; a host stores its colours after that and
+/// before Open, since the control's construction resets them. As a host may,
+/// the window recolours the whole text after opening it and on "Recolour
+/// all", the lines a paste, undo or redo changed when they were several, and
+/// the line above the caret after an edit that made or removed a line break.
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -81,6 +85,12 @@ class EditorWindow : public QMainWindow {
   void ReplaceRange(int64_t start, int64_t length, std::u16string_view text);
   /// Replaces the way the window asks for files (tests answer themselves).
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  /// The way the file is saved (line ends, byte-order mark).
+  const FileFormat& Format() const { return format_; }
+  /// Saves the file without its byte-order mark; false when nothing was saved.
+  bool SaveWithoutByteOrderMark();
+  /// True while recolouring or the stops wait for idle time.
+  bool AnalysisPending() const { return idle_.isActive(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -90,9 +100,16 @@ class EditorWindow : public QMainWindow {
   void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
   /// Everything that follows any change of the text, by the user or the window.
   void textChanged();
-  void showPosition(int line, int column);
-  /// Shows the reason in the status line when the caret's line stopped its scan early.
+  void showPosition();
+  /// Shows the stop on the caret's line in the status line (the one at the
+  /// caret, or the line's first).
   void showDiagnostic();
+  /// Works through what is left to recolour and then the stops, a slice at a time.
+  void idle();
+  /// Brings the lines on screen up to date before they are painted.
+  void settleVisible();
+  /// Asks the analysis for every stop and shows them.
+  void refreshStops();
   void updateTitle();
   /// Asks whether to save a modified buffer; false when the user cancels.
   bool maybeSave();
@@ -111,6 +128,9 @@ class EditorWindow : public QMainWindow {
   QLabel* position_;
   QLabel* diagnostic_;
   QMenu* recentMenu_ = nullptr;
+  QAction* dropMark_ = nullptr;  ///< File > Save without byte-order mark
+  QTimer idle_;                  ///< zero interval: runs whenever the event loop is idle
+  bool stopsStale_ = false;      ///< the stops shown are of an older text
   RecentFiles recent_;
   FileChooser chooseFile_;
   std::filesystem::path path_;  ///< the file's name as bytes; converted for display only

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "color_option.h"
 #include "control/syntax_settings.h"
@@ -49,14 +50,17 @@ int main(int argc, char** argv) {
       {"--color-delimiter", "delimiters", &SyntaxSettings::m_colorDelimiter, {}, {}},
       {"--color-decimal", "numbers and quoted texts", &SyntaxSettings::m_colorDecimal, {}, {}},
       {"--color-ident", "identifiers", &SyntaxSettings::m_colorIdent, {}, {}},
-      {"--color-comment", "comments (kept in the settings; the control does not colour comments)",
-       &SyntaxSettings::m_colorComment, {}, {}},
-      {"--color-string", "strings (kept in the settings; the control colours quoted texts as numbers)",
+      {"--color-comment", "comments, also over several lines", &SyntaxSettings::m_colorComment, {}, {}},
+      {"--color-string",
+       "nothing: accepted for older command lines; quoted texts are constants, coloured as --color-decimal says",
        &SyntaxSettings::m_colorString, {}, {}},
   }};
   app.add_option("FILE", path, "source file in UTF-8 (a new file if it does not exist; none: an untitled buffer)");
   for (ColorOption& option : colors) {
-    app.add_option(option.flag, option.value, std::string("colour of ") + option.what + ", as #RRGGBB");
+    const bool ignored = std::string_view(option.flag) == "--color-string";
+    app.add_option(option.flag, option.value,
+                   ignored ? std::string("as #RRGGBB; sets ") + option.what
+                           : std::string("colour of ") + option.what + ", as #RRGGBB");
   }
   std::string start;
   bool tooltip = false;
@@ -111,6 +115,9 @@ int main(int argc, char** argv) {
     // The control's construction reset the class-wide colours: store ours now.
     for (const ColorOption& option : colors) {
       if (option.color) *option.field = *option.color;
+    }
+    for (const ColorOption& option : colors) {
+      if (option.color && option.field == &SyntaxSettings::m_colorComment) window.Control().CommentColor(*option.color);
     }
     window.View().SetTabSpaces(tabSpaces);
     window.Open(path, source.text, source.format);

@@ -71,6 +71,7 @@ int grab(EditorWindow& window, const QString& file, ScreenshotScene scene) {
   const QPoint tableCorner = table->mapTo(&window, QPoint(0, 0));
   std::printf("lexemes %d %d %d %d %d\n", lexemes.Table().rowCount(), tableCorner.x(), tableCorner.y(),
               table->width(), table->height());
+  std::printf("stops %d\n", lexemes.Stops().rowCount());
   if (const QWidget* tip = shownTooltip(); tip != nullptr && wholeScreenArea) {
     const QPoint tipCorner = tip->mapToGlobal(QPoint(0, 0)) - corner;
     std::printf("tooltip %d %d %d %d\n", tipCorner.x(), tipCorner.y(), tip->width(), tip->height());
