@@ -2,6 +2,11 @@
 #include "editor_window.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,8 +21,13 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <utf8.h>
+
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <iterator>
+#include <span>
 
 #include "character_column.h"
 #include "control/model_lines.h"
@@ -25,6 +35,7 @@
 #include "find_bar.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
+#include "recovery_keeper.h"
 #include "stop_notes.h"
 
 namespace Editor {
@@ -52,6 +63,14 @@ constexpr int32_t kIdleLines = 2000;
 /// longer text, in idle time after it.
 constexpr int32_t kStopsAtOnceLines = 20000;
 
+/// Up to this many characters, whether the text is the saved one is known at
+/// once after each change of it; beyond, in idle time after it.
+constexpr int32_t kCompareAtOnce = 1 << 20;
+/// The recovery file is written this long after the last key...
+constexpr int kRecoveryPauseMs = 1000;
+/// ...or this long after the first key it has not caught up with, whichever comes first.
+constexpr int kRecoveryLatestMs = 4000;
+
 /// Where the editor keeps what it remembers between runs (the recent files).
 QSettings settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "Lumivex", kProgram); }
 
@@ -67,7 +86,8 @@ EditorWindow::EditorWindow()
       lexemes_(new LexemePanel(*view_, this)),
       position_(new QLabel),
       diagnostic_(new QLabel),
-      chooseFile_([this](FileChoice choice) { return defaultChooser(choice); }) {
+      chooseFile_([this](FileChoice choice) { return defaultChooser(choice); }),
+      recovery_(new RecoveryKeeper(this)) {
   auto* central = new QWidget;
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +105,14 @@ EditorWindow::EditorWindow()
   control_.CommentsAcrossLines(true);
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, &EditorWindow::idle);
+  recoveryTimer_.setSingleShot(true);
+  connect(&recoveryTimer_, &QTimer::timeout, this, &EditorWindow::KeepRecoveryNow);
+  connect(recovery_, &RecoveryKeeper::failed, this, [this](const QString& reason) {
+    statusBar()->showMessage(tr("No recovery copy of the unsaved text: %1").arg(reason), 10000);
+  });
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { CheckDisk(); });
+  setAcceptDrops(true);
+  recovery_->BelongTo({});
 
   addDockWidget(Qt::RightDockWidgetArea, lexemes_);
   resizeDocks({lexemes_}, {420}, Qt::Horizontal);
@@ -169,7 +197,8 @@ void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view t
   control_.Text(text);
   control_.ProcessAllLines();
   view_->SetSelection(0, 0);
-  setWindowModified(false);
+  recovery_->BelongTo(path);
+  markSaved();
   updateTitle();
   textChanged();
   if (!path.empty()) rememberRecent(path);
@@ -186,6 +215,7 @@ bool EditorWindow::OpenFile(const std::filesystem::path& path) {
     return false;
   }
   Open(path, source.text, source.format);
+  OfferRecovery();
   return true;
 }
 
@@ -200,6 +230,7 @@ QString EditorWindow::defaultChooser(FileChoice choice) {
 }
 
 bool EditorWindow::saveTo(const std::filesystem::path& path) {
+  if (!mayOverwrite(path)) return false;
   if (const std::string error = SaveSource(path, control_.Text().str(), format_); !error.empty()) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgram), QString::fromStdString(error),
                     QMessageBox::Cancel, this);
@@ -209,8 +240,9 @@ bool EditorWindow::saveTo(const std::filesystem::path& path) {
     box.exec();
     return box.clickedButton() == elsewhere && SaveAs();
   }
+  if (path != path_) recovery_->BelongTo(path);
   path_ = path;
-  setWindowModified(false);
+  markSaved();
   updateTitle();
   format_.mixedLineEnds = false;  // the file now has the one kind of line end
   rememberRecent(path);
@@ -266,7 +298,6 @@ void EditorWindow::ReplaceRange(int64_t start, int64_t length, std::u16string_vi
     control_.ProcessLines(model.LineFromPosition(static_cast<Position>(start)), model.LineFromPosition(end));
   }
   view_->SetSelection(end, end);
-  setWindowModified(true);
   textChanged();
 }
 
@@ -275,7 +306,6 @@ void EditorWindow::ReplaceRange(int64_t start, int64_t length, std::u16string_vi
 // it had before (Enter inside "int" leaves "in"); a paste, undo or redo may
 // change several lines at once: those lines, and only those, are recoloured.
 void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine) {
-  setWindowModified(true);
   if (severalLines) {
     const bool arrivedWhole =
         kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
@@ -289,6 +319,7 @@ void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLi
 }
 
 void EditorWindow::textChanged() {
+  followModified();
   lexemes_->Schedule();
   const Analysis::Document* analysis = control_.DocumentAnalysis();
   if (analysis != nullptr && analysis->settled() && control_.Model().LineCount() <= kStopsAtOnceLines) {
@@ -296,7 +327,7 @@ void EditorWindow::textChanged() {
   } else {
     stopsStale_ = true;
   }
-  if (stopsStale_ || control_.RecolouringPending()) idle_.start();
+  if (stopsStale_ || modifiedStale_ || control_.RecolouringPending()) idle_.start();
   showPosition();
 }
 
@@ -306,6 +337,10 @@ void EditorWindow::textChanged() {
 void EditorWindow::idle() {
   if (control_.RecolouringPending() && !control_.ContinueRecolouring(kIdleLines)) return;
   if (stopsStale_) refreshStops();
+  if (modifiedStale_) {
+    modifiedStale_ = false;
+    setModified(!sameAsSaved());
+  }
   idle_.stop();
 }
 
@@ -352,9 +387,15 @@ void EditorWindow::updateTitle() {
 }
 
 bool EditorWindow::maybeSave() {
+  if (modifiedStale_) {
+    modifiedStale_ = false;
+    setModified(!sameAsSaved());
+  }
   if (!isWindowModified()) return true;
-  const auto answer = QMessageBox::question(this, QString::fromLatin1(kProgram), tr("Save the changes?"),
+  const QString name = path_.empty() ? tr("the untitled text") : shownName(path_.filename());
+  const auto answer = QMessageBox::question(this, QString::fromLatin1(kProgram), tr("Save the changes to %1?").arg(name),
                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  if (answer == QMessageBox::Discard) recovery_->Drop();
   return answer == QMessageBox::Save ? Save() : answer == QMessageBox::Discard;
 }
 
@@ -391,10 +432,222 @@ void EditorWindow::fillRecentMenu() {
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
   if (maybeSave()) {
+    lexemes_->CancelScans();  // nobody will see its listing
     event->accept();
   } else {
     event->ignore();
   }
+}
+
+// --- whether the text is the saved text ---
+
+void EditorWindow::followModified() {
+  const auto length = static_cast<std::size_t>(control_.Model().Length());
+  if (length != savedText_.size()) {
+    modifiedStale_ = false;
+    setModified(true);
+  } else if (length <= kCompareAtOnce) {
+    modifiedStale_ = false;
+    setModified(!sameAsSaved());
+  } else {
+    modifiedStale_ = true;  // idle time decides; until then, as it was
+    if (isWindowModified()) scheduleRecovery();
+  }
+}
+
+void EditorWindow::setModified(bool modified) {
+  modified = modified || diskDiffers_;
+  setWindowModified(modified);
+  if (modified) {
+    scheduleRecovery();
+  } else {
+    recoveryTimer_.stop();
+    recovery_->Drop();
+  }
+}
+
+bool EditorWindow::sameAsSaved() const {
+  const auto& model = control_.Model();
+  if (static_cast<std::size_t>(model.Length()) != savedText_.size()) return false;
+  std::array<char16_t, 8192> piece{};
+  for (int32_t at = 0; at < model.Length();) {
+    const int32_t n = std::min<int32_t>(model.Length() - at, static_cast<int32_t>(piece.size()));
+    model.GetChars(at, std::span<char16_t>(piece.data(), static_cast<std::size_t>(n)));
+    if (!std::equal(piece.begin(), piece.begin() + n, savedText_.begin() + at)) return false;
+    at += n;
+  }
+  return true;
+}
+
+void EditorWindow::markSaved() {
+  savedText_ = control_.Text().str();
+  modifiedStale_ = false;
+  diskDiffers_ = false;
+  savedStamp_ = StampOf(path_);
+  announcedStamp_ = savedStamp_;
+  watchFile();
+  setModified(false);
+}
+
+// --- the file on disk ---
+
+void EditorWindow::watchFile() {
+  if (const QStringList watched = watcher_.files(); !watched.isEmpty()) watcher_.removePaths(watched);
+  if (!path_.empty() && savedStamp_.exists) watcher_.addPath(shownName(path_));
+}
+
+void EditorWindow::CheckDisk() {
+  if (path_.empty() || announcing_) return;
+  const DiskStamp now = StampOf(path_);
+  // A file replaced by a rename is no longer the one watched.
+  if (now.exists && !watcher_.files().contains(shownName(path_))) watcher_.addPath(shownName(path_));
+  if (now == savedStamp_ || now == announcedStamp_) return;
+  if (!now.exists && !savedStamp_.exists) return;
+  announcedStamp_ = now;
+  announceDiskChange(now);
+}
+
+void EditorWindow::announceDiskChange(const DiskStamp& now) {
+  const QString name = shownName(path_.filename());
+  auto* box = new QMessageBox(this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Warning);
+  QPushButton* keep = nullptr;
+  QPushButton* act = nullptr;
+  if (now.exists) {
+    box->setWindowTitle(tr("%1 changed on disk - %2").arg(name, QString::fromLatin1(kProgram)));
+    box->setText(tr("%1 was changed on disk by another program.").arg(shownName(path_)));
+    box->setInformativeText(isWindowModified() ? tr("Reload it and lose your changes, or keep your text?")
+                                               : tr("Reload it, or keep the text shown?"));
+    act = box->addButton(tr("&Reload"), QMessageBox::AcceptRole);
+  } else {
+    box->setWindowTitle(tr("%1 removed from disk - %2").arg(name, QString::fromLatin1(kProgram)));
+    box->setText(tr("%1 was removed from the disk by another program.").arg(shownName(path_)));
+    box->setInformativeText(tr("Your text is still here. Save it again now, or keep it unsaved?"));
+    act = box->addButton(tr("&Save again"), QMessageBox::AcceptRole);
+  }
+  keep = box->addButton(tr("&Keep mine"), QMessageBox::RejectRole);
+  box->setDefaultButton(keep);
+  announcing_ = true;
+  connect(box, &QMessageBox::finished, this, [this, box, act, exists = now.exists] {
+    announcing_ = false;
+    if (box->clickedButton() == act) {
+      if (exists) {
+        const int32_t line = view_->CaretLine();
+        if (OpenFile(path_)) GoToLine(line + 1);
+      } else {
+        Save();
+      }
+      return;
+    }
+    diskDiffers_ = true;  // this text is not what the disk holds
+    setModified(true);
+    CheckDisk();  // it may have changed again meanwhile
+  });
+  box->open();
+}
+
+bool EditorWindow::mayOverwrite(const std::filesystem::path& path) {
+  if (path != path_ || !savedStamp_.exists) return true;
+  const DiskStamp now = StampOf(path);
+  if (!now.exists || now == savedStamp_) return true;
+  QMessageBox box(QMessageBox::Warning, tr("%1 changed on disk - %2").arg(shownName(path.filename()),
+                                                                        QString::fromLatin1(kProgram)),
+                  tr("%1 was changed on disk by another program since it was read or saved.").arg(shownName(path)),
+                  QMessageBox::Cancel, this);
+  box.setInformativeText(tr("Overwrite it with your text?"));
+  QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::AcceptRole);
+  box.setDefaultButton(qobject_cast<QPushButton*>(box.button(QMessageBox::Cancel)));
+  box.exec();
+  return box.clickedButton() == overwrite;
+}
+
+void EditorWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    QTimer::singleShot(0, this, [this] { CheckDisk(); });
+  }
+}
+
+// --- recovery ---
+
+void EditorWindow::scheduleRecovery() {
+  if (!recoveryTimer_.isActive()) {
+    unsavedSince_.start();
+    recoveryTimer_.start(kRecoveryPauseMs);
+  } else if (unsavedSince_.elapsed() + kRecoveryPauseMs <= kRecoveryLatestMs) {
+    recoveryTimer_.start(kRecoveryPauseMs);  // typing goes on: wait for a pause, but not for ever
+  }
+}
+
+void EditorWindow::KeepRecoveryNow() {
+  recoveryTimer_.stop();
+  if (!isWindowModified()) return;
+  recovery_->Keep(std::make_shared<const std::u16string>(control_.Text().str()));
+}
+
+std::filesystem::path EditorWindow::RecoveryPath() const { return recovery_->Path(); }
+
+bool EditorWindow::OfferRecovery() {
+  const std::vector<OrphanedText> orphans = FindOrphanedText(path_);
+  if (orphans.empty()) return false;
+  const OrphanedText& newest = orphans.front();
+  const QString name = path_.empty() ? tr("an untitled text") : shownName(path_);
+  QMessageBox box(QMessageBox::Question,
+                  tr("Recover unsaved text - %1").arg(QString::fromLatin1(kProgram)),
+                  tr("Unsaved text of %1 was kept when an editor ended without closing.").arg(name),
+                  QMessageBox::NoButton, this);
+  const auto written = std::chrono::duration_cast<std::chrono::milliseconds>(newest.written.time_since_epoch());
+  box.setInformativeText(tr("It was written %1. Recover it?")
+                             .arg(QLocale().toString(QDateTime::fromMSecsSinceEpoch(written.count()),
+                                                     QLocale::ShortFormat)));
+  QPushButton* recover = box.addButton(tr("&Recover"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+  box.addButton(tr("Not &now"), QMessageBox::RejectRole);
+  box.setDefaultButton(recover);
+  box.exec();
+  if (box.clickedButton() == discard) {
+    for (const OrphanedText& orphan : orphans) recovery_->DropOrphan(orphan.recovery);
+    return false;
+  }
+  if (box.clickedButton() != recover) return false;
+  std::u16string text;
+  std::string bytes = newest.bytes;
+  if (utf8::find_invalid(bytes.begin(), bytes.end()) != bytes.end()) {
+    std::string valid;
+    utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(valid));
+    bytes.swap(valid);
+  }
+  utf8::utf8to16(bytes.begin(), bytes.end(), std::back_inserter(text));
+  control_.CloseUndoStep();
+  control_.Select(0, control_.TextLength());
+  control_.SelectedText(text);  // one undoable step back to the text on disk
+  control_.CloseUndoStep();
+  control_.ProcessAllLines();
+  view_->SetSelection(0, 0);
+  textChanged();
+  KeepRecoveryNow();  // ours is written before theirs goes
+  for (const OrphanedText& orphan : orphans) recovery_->DropOrphan(orphan.recovery);
+  statusBar()->showMessage(tr("Recovered the unsaved text"), 5000);
+  return true;
+}
+
+// --- drag and drop ---
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  const std::filesystem::path path = pathOf(urls.front().toLocalFile());
+  // After the drop has ended: a question asked inside it would hold the drag source.
+  QTimer::singleShot(0, this, [this, path] {
+    if (maybeSave()) OpenFile(path);
+  });
 }
 
 }  // namespace Editor

@@ -1,6 +1,8 @@
 // EditorWindow: the editor's main window, a highlighting control in the Qt view.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "control/lumivex.h"
+#include "disk_stamp.h"
 #include "forms/qt/rich_text_view.h"
 #include "recent_files.h"
 #include "source_file.h"
@@ -23,6 +26,7 @@ class DiagnosticOverlay;
 class FindBar;
 class LexemePanel;
 class LineGutter;
+class RecoveryKeeper;
 
 /// One file in one Lumivex control shown by a RichTextView with a line-number
 /// gutter, wavy underlines under every stop of the file scanner on the text
@@ -37,6 +41,15 @@ class LineGutter;
 /// the window recolours the whole text after opening it and on "Recolour
 /// all", the lines a paste, undo or redo changed when they were several, and
 /// the line above the caret after an edit that made or removed a line break.
+///
+/// Files: the title's "*" says whether the text differs from the text last
+/// saved (or read); a change or removal of the file by another program is
+/// announced with a choice, and Save asks before it overwrites a file that
+/// changed on disk. While the text differs from the saved one, it is kept in
+/// a recovery file (see RecoveryKeeper) a second after typing stops, at the
+/// latest five seconds after the first unsaved key; OfferRecovery offers the
+/// text an editor that was killed had kept. A file dropped on the window is
+/// opened.
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -91,9 +104,22 @@ class EditorWindow : public QMainWindow {
   bool SaveWithoutByteOrderMark();
   /// True while recolouring or the stops wait for idle time.
   bool AnalysisPending() const { return idle_.isActive(); }
+  /// Offers the unsaved text of this file (or of an untitled buffer) that an
+  /// editor which ended without closing had kept; true when it was taken.
+  bool OfferRecovery();
+  /// Looks whether another program changed or removed the file, and if so
+  /// announces it (once for each change).
+  void CheckDisk();
+  /// The recovery file of this buffer (empty when the folder cannot be had).
+  std::filesystem::path RecoveryPath() const;
+  /// Writes the recovery file now if the text is unsaved (tests; the timer does it otherwise).
+  void KeepRecoveryNow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void buildMenus();
@@ -110,6 +136,21 @@ class EditorWindow : public QMainWindow {
   void settleVisible();
   /// Asks the analysis for every stop and shows them.
   void refreshStops();
+  /// Sets the "*" from whether the text differs from the saved text (at once
+  /// when that is cheap to know, otherwise in idle time), and keeps or drops
+  /// the recovery file to match.
+  void followModified();
+  void setModified(bool modified);
+  /// True when the text is the saved text, character for character.
+  bool sameAsSaved() const;
+  /// The text now is what the file holds (after a read or a save).
+  void markSaved();
+  /// Watches the file for changes by other programs.
+  void watchFile();
+  void announceDiskChange(const DiskStamp& now);
+  /// Asks before a save overwrites a file changed on disk; false to cancel.
+  bool mayOverwrite(const std::filesystem::path& path);
+  void scheduleRecovery();
   void updateTitle();
   /// Asks whether to save a modified buffer; false when the user cancels.
   bool maybeSave();
@@ -135,6 +176,17 @@ class EditorWindow : public QMainWindow {
   FileChooser chooseFile_;
   std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
+
+  std::u16string savedText_;  ///< the text as last read or saved
+  bool modifiedStale_ = false;  ///< whether the text is the saved one is left to idle time
+  bool diskDiffers_ = false;  ///< the file changed or went on disk and the user kept this text
+  DiskStamp savedStamp_;      ///< the file as last read or saved
+  DiskStamp announcedStamp_;  ///< the file as last announced
+  bool announcing_ = false;
+  QFileSystemWatcher watcher_;
+  RecoveryKeeper* recovery_;
+  QTimer recoveryTimer_;
+  QElapsedTimer unsavedSince_;  ///< since the first change the recovery file has not caught up with
 };
 
 }  // namespace Editor

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <array>
 #include <exception>
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
       Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot), scene);
     }
     window.show();
+    if (screenshot.empty()) {
+      QTimer::singleShot(0, &window, [&window] { window.OfferRecovery(); });
+    }
     return QApplication::exec();
   } catch (const std::exception& e) {
     return fail(e.what());
