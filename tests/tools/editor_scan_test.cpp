@@ -14,7 +14,6 @@
 
 #include "analysis/document.h"
 #include "buffer_bytes.h"
-#include "forms/rich_text_box.h"
 #include "lexeme_scan.h"
 #include "stop_notes.h"
 #include "line_option.h"
@@ -291,37 +290,53 @@ TEST(StopNotes, AByteOrderMarkIsTheFirstStopAndTheRestAreTheFileScannersOwn) {
   }
 }
 
-TEST(TextSearch, FindsForwardAndBackwardWithWrappingAndCase) {
-  Forms::RichTextBox box;
-  box.Text(u"Int int INT\nint");
-  const struct {
-    const char* needle;
-    int64_t from;
-    bool forward, matchCase;
-    std::optional<int64_t> at;
-  } cases[] = {
-      {"int", 0, true, true, 4},      {"int", 5, true, true, 12},  {"int", 13, true, true, 4},  // wraps
-      {"int", 0, true, false, 0},     {"int", 1, true, false, 4},  {"INT", 9, true, false, 12},
-      {"int", 12, false, true, 4},    {"int", 4, false, true, 12},  // wraps back
-      {"int", 15, false, false, 12},  {"nt\ni", 0, true, true, std::nullopt}, {"T\ni", 0, true, true, 10},
-      {"", 0, true, false, std::nullopt}, {"float", 0, true, false, std::nullopt},
-      {"Int int INT\nint!", 0, true, false, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const std::u16string needle(c.needle, c.needle + std::char_traits<char>::length(c.needle));
-    EXPECT_EQ(Editor::FindText(box.Text(), needle, c.from, {.forward = c.forward, .matchCase = c.matchCase}), c.at)
-        << c.needle << " from " << c.from;
-  }
+/// The starts of the matches of pattern in text.
+std::vector<int64_t> startsOf(const QString& text, const Editor::SearchPattern& pattern) {
+  std::vector<int64_t> out;
+  for (const Editor::Match& m : Editor::TextMatcher(pattern).FindAll(text).matches) out.push_back(m.start);
+  return out;
 }
 
-TEST(TextSearch, MatchesAcrossTheGapAndFoldsCaseBeyondAscii) {
-  Forms::RichTextBox box;
-  box.Text(u"abXef \u00c9COLE");
-  box.Select(2, 1);
-  box.SelectedText(u"cd");  // the buffer's gap now sits inside the match below
-  EXPECT_EQ(Editor::FindText(box.Text(), u"bcde", 0, {}), std::optional<int64_t>(1));
-  EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {}), std::optional<int64_t>(7));
-  EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {.forward = true, .matchCase = true}), std::nullopt);
+TEST(TextSearch, FindsPlainTextWordsAndExpressionsWithOrWithoutCase) {
+  const QString text = QStringLiteral("program a; Int int INT\nint a_b = a1 + a;\n\u00c9cole \u00e9cole");
+  using P = Editor::SearchPattern;
+  const struct {
+    const char* name;
+    P pattern;
+    std::vector<int64_t> starts;
+  } cases[] = {
+      {"case folded", P{"int", false, false, false}, {11, 15, 19, 23}},
+      {"case kept", P{"int", true, false, false}, {15, 23}},
+      {"a anywhere", P{"a", true, false, false}, {5, 8, 27, 33, 38}},
+      {"a as a word: not in program, a_b or a1", P{"a", true, true, false}, {8, 38}},
+      {"folded beyond ASCII", P{"\u00e9cole", false, false, false}, {41, 47}},
+      {"an expression", P{"a[0-9_]", true, false, true}, {27, 33}},
+      {"an expression, whole words", P{"[a-z]+", true, true, true}, {0, 8, 15, 23, 38}},
+      {"an expression over a line break", P{"INT\\nint", true, false, true}, {19}},
+      {"empty matches are none", P{"x*", true, false, true}, {}},
+      {"dot is no special in plain text", P{"a.", true, false, false}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(startsOf(text, c.pattern), c.starts) << c.name;
+}
+
+TEST(TextSearch, ABadExpressionSaysWhyAndTheLimitIsKept) {
+  const Editor::TextMatcher bad(Editor::SearchPattern{"(a", true, false, true});
+  EXPECT_FALSE(bad.Error().isEmpty());
+  EXPECT_TRUE(bad.FindAll(QStringLiteral("(a")).matches.empty());
+  const Editor::MatchList some = Editor::TextMatcher({"a", true, false, false}).FindAll(QStringLiteral("aaaa"), 3);
+  EXPECT_EQ(some.matches.size(), 3u);
+  EXPECT_TRUE(some.truncated);
+}
+
+TEST(TextSearch, AReplacementOfAnExpressionTakesItsGroups) {
+  const QString text = QStringLiteral("x = max(a, b);");
+  const Editor::TextMatcher matcher({"max\\((\\w+), (\\w+)\\)", true, false, true});
+  const auto found = matcher.FindAll(text).matches;
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(matcher.Replacement(text, found[0], QStringLiteral("max(\\2, \\1) \\\\ \\0")),
+            QStringLiteral("max(b, a) \\ max(a, b)"));
+  const Editor::TextMatcher plain({"max(", true, false, false});
+  EXPECT_EQ(plain.Replacement(text, plain.FindAll(text).matches.at(0), QStringLiteral("\\1")), QStringLiteral("\\1"));
 }
 
 TEST(LinePosition, IsALineAndAnOptionalColumnFromOne) {

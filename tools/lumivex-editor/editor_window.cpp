@@ -320,6 +320,7 @@ void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLi
 
 void EditorWindow::textChanged() {
   followModified();
+  findBar_->TextChanged();
   lexemes_->Schedule();
   const Analysis::Document* analysis = control_.DocumentAnalysis();
   if (analysis != nullptr && analysis->settled() && control_.Model().LineCount() <= kStopsAtOnceLines) {
