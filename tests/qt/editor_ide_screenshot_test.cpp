@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <utility>
 #include <QTest>
 
 #include "ink.h"
@@ -103,6 +105,56 @@ class EditorIdeScreenshotTest : public QObject {
     const auto stops = Lex::FindStops(std::string_view(all.constData(), static_cast<std::size_t>(all.size())));
     QCOMPARE(run.lines[QStringLiteral("stops")].value(0).toInt(), static_cast<int>(stops.size()));
     QCOMPARE(stops.size(), std::size_t{2});
+  }
+
+  // A comment over three lines, as the file scanner reads it: its keywords
+  // are not coloured as keywords and nothing in it is underlined; a stray "@"
+  // below it is, with its place and reason in the tooltip and the status line.
+  void aCommentOverThreeLinesIsCommentAndAStrayBelowItIsUnderlined() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("comment.lum"));
+    {
+      QFile f(source);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("int x;\n/* if (x) while\nread write int real\nif else */ x = 1;\ny = @;\n");
+    }
+    const QString shot = QStringLiteral(LUMIVEX_BINARY_DIR "/tests/qt/lumivex-editor-comment.png");
+    const XvfbEditor::Run run = XvfbEditor::run({QStringLiteral("--screenshot"), shot, QStringLiteral("--line"),
+                                                 QStringLiteral("5:5"), QStringLiteral("--screenshot-tooltip"),
+                                                 QStringLiteral("--screenshot-layout"), source});
+    QVERIFY2(run.ok, qPrintable(run.errors));
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    const QStringList grid = run.lines[QStringLiteral("grid")];
+    const int x = grid[0].toInt();
+    const int y = grid[1].toInt();
+    const double cell = grid[2].toDouble();
+    const int height = grid[3].toInt();
+    const auto cells = [&](int line, int from, int count) {  // line and column from 0
+      return QRectF(x + from * cell, y + line * height, count * cell, height).toAlignedRect();
+    };
+    const auto blue = [&image](const QRect& r) {
+      int n = 0;
+      for (int py = r.top(); py <= r.bottom(); ++py) {
+        for (int px = r.left(); px <= r.right(); ++px) {
+          const QColor c = image.pixelColor(px, py);
+          n += c.blue() > 150 && c.red() < 110 && c.green() < 110 ? 1 : 0;
+        }
+      }
+      return n;
+    };
+    QVERIFY(blue(cells(0, 0, 3)) > 0);  // "int" before the comment is a keyword
+    for (const auto& [line, count] : {std::pair{1, 16}, std::pair{2, 19}, std::pair{3, 10}}) {
+      QCOMPARE(blue(cells(line, 0, count)), 0);
+      QCOMPARE(Ink::redPixels(image, cells(line, 0, count)), 0);
+    }
+    const QRect at = cells(4, 4, 1).adjusted(0, height - 4, 0, 0);
+    QVERIFY(Ink::redPixels(image, at) > at.width() / 2);
+    const QString diagnostic = run.lines[QStringLiteral("diagnostic")].join(QLatin1Char(' '));
+    QVERIFY2(diagnostic.startsWith(QStringLiteral("5:5: unexpected '@'")), qPrintable(diagnostic));
+    QVERIFY(diagnostic.endsWith(QStringLiteral("[stray-character]")));
+    QVERIFY(run.lines.contains(QStringLiteral("tooltip")));
+    QCOMPARE(run.lines[QStringLiteral("stops")].value(0).toInt(), 1);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QInputDialog>
@@ -28,6 +29,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "diagnostic_overlay.h"
@@ -605,6 +607,33 @@ class EditorIdeTest : public QObject {
     QVERIFY(toggle->isChecked());
     QVERIFY(refreshed.wait(5000));
     QCOMPARE(panel.Table().rowCount(), 5);
+  }
+
+  // Closing the window (Ctrl+Q) calls off the dock's scan: the window goes in
+  // a fraction of the time the scan takes, and no thread lives on for it.
+  void closingCallsOffTheDocksScan() {
+    std::u16string text;
+    for (int i = 0; i < 400000; ++i) text += u"x = 1; y = 2;\n";
+    auto shown = std::make_unique<ShownWindow>(text);
+    QVERIFY(shown->ok);
+    Editor::LexemePanel& panel = shown->window.Lexemes();
+    QSignalSpy refreshed(&panel, &Editor::LexemePanel::refreshed);
+    if (panel.Pending()) QVERIFY(refreshed.wait(60000));
+    QElapsedTimer whole;
+    whole.start();
+    panel.RefreshNow();
+    QVERIFY(refreshed.wait(60000));
+    const qint64 scan = whole.elapsed();
+
+    panel.RefreshNow();
+    QVERIFY(panel.Scanning());
+    QTest::qWait(static_cast<int>(scan / 10));  // well into the scan
+    QElapsedTimer closing;
+    closing.start();
+    shown->window.close();
+    shown.reset();
+    const qint64 closed = closing.elapsed();
+    QVERIFY2(closed * 3 < scan, qPrintable(QStringLiteral("closed in %1 ms, a scan takes %2 ms").arg(closed).arg(scan)));
   }
 
   void aBadStartingLineIsRefusedClearly() {

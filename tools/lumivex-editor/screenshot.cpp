@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTableView>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -72,6 +73,9 @@ int grab(EditorWindow& window, const QString& file, ScreenshotScene scene) {
   std::printf("lexemes %d %d %d %d %d\n", lexemes.Table().rowCount(), tableCorner.x(), tableCorner.y(),
               table->width(), table->height());
   std::printf("stops %d\n", lexemes.Stops().rowCount());
+  if (const auto* status = window.findChild<QLabel*>(QStringLiteral("diagnostic")); status != nullptr) {
+    std::printf("diagnostic %s\n", qPrintable(status->text()));
+  }
   if (const QWidget* tip = shownTooltip(); tip != nullptr && wholeScreenArea) {
     const QPoint tipCorner = tip->mapToGlobal(QPoint(0, 0)) - corner;
     std::printf("tooltip %d %d %d %d\n", tipCorner.x(), tipCorner.y(), tip->width(), tip->height());
