@@ -140,8 +140,8 @@ void keystrokeToFrame(benchmark::State& state, bool scanning) {
 
 /// Repaints the cells around the caret at the end of a 10 MB line, as a caret
 /// blink does, in the editor window; with `stray`, the line begins with a ".",
-/// so its scan stops at once: it is underlined from there to its end (and
-/// stays black).
+/// a stop of the file scanner: the "." is underlined, and the scan goes on
+/// after it.
 void longLineRepaint(benchmark::State& state, bool stray) {
   std::u16string line;
   if (stray) line += u'.';

@@ -609,6 +609,31 @@ class EditorIdeTest : public QObject {
     QCOMPARE(panel.Table().rowCount(), 5);
   }
 
+  // A "/*" typed at the top of a long text makes every line below it comment:
+  // the lines near the caret at once, the rest in idle time, a slice at a
+  // time, and the stops follow once every line is settled.
+  void aCommentOpenedAtTheTopReachesTheEndInIdleTime() {
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) text += u"int x;\n";
+    ShownWindow shown(text);
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    const auto& model = window.Control().Model();
+    QCOMPARE(model.ColorAt(model.LineStart(15000)), Forms::Color::Blue);
+    window.View().SetSelection(0, 0);
+    QTest::keyClicks(&window.View(), QStringLiteral("/*"));
+    const int32_t far = model.LineStart(15000);
+    QCOMPARE(model.ColorAt(model.LineStart(1)), Forms::Color::Black);  // near: in the same frame
+    QVERIFY(window.Control().RecolouringPending());                     // far: not yet
+    QCOMPARE(model.ColorAt(far), Forms::Color::Blue);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.AnalysisPending(), 20000);
+    QCOMPARE(model.ColorAt(far), Forms::Color::Black);
+    QCOMPARE(window.Diagnostics().Notes().size(), std::size_t{1});
+    QCOMPARE(window.Diagnostics().Notes()[0].Text(),
+             std::string("1:1: comment never closed (close the comment with \"*/\") [unclosed-comment]"));
+    QCOMPARE(window.Lexemes().Stops().rowCount(), 1);
+  }
+
   // Closing the window (Ctrl+Q) calls off the dock's scan: the window goes in
   // a fraction of the time the scan takes, and no thread lives on for it.
   void closingCallsOffTheDocksScan() {

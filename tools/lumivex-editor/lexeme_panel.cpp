@@ -41,6 +41,7 @@ LexemePanel::LexemePanel(Forms::RichTextView& view, QWidget* parent)
   stops_->setModel(&stopModel_);
   stops_->setUniformItemSizes(true);
   stops_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stops_->hide();  // shown when the text has stops
 
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(table_);
@@ -87,7 +88,10 @@ void LexemePanel::SetByteOrderMark(bool mark) {
   Schedule();
 }
 
-void LexemePanel::SetStops(std::vector<StopNote> stops) { stopModel_.SetNotes(std::move(stops)); }
+void LexemePanel::SetStops(std::vector<StopNote> stops) {
+  stops_->setVisible(!stops.empty());  // a text the scanner reads to its end has none to list
+  stopModel_.SetNotes(std::move(stops));
+}
 
 void LexemePanel::selectStop(int row) {
   const auto& notes = stopModel_.Notes();

@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
                "with --screenshot: show the tooltip of the caret line's scan diagnosis in the picture");
   app.add_flag("--screenshot-layout", layout,
                "with --screenshot: also print where the gutter, the lexeme table and the tooltip lie");
+  std::string find;
+  app.add_option("--screenshot-find", find, "with --screenshot: open the find bar on this text")->group("");
   int tabSpaces = 4;
   app.add_option("--tab-spaces", tabSpaces, "Tab inserts spaces up to the next multiple of this many columns")
       ->check(CLI::IsMember({2, 4}));
@@ -124,7 +126,8 @@ int main(int argc, char** argv) {
     window.Open(path, source.text, source.format);
     if (caret) window.GoToLine(caret->line, caret->column);
     if (!screenshot.empty()) {
-      const Editor::ScreenshotScene scene{.tooltip = tooltip, .layout = layout};
+      const Editor::ScreenshotScene scene{
+          .tooltip = tooltip, .layout = layout, .find = QString::fromUtf8(find.data(), static_cast<qsizetype>(find.size()))};
       Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot), scene);
     }
     window.show();

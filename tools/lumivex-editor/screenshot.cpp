@@ -8,12 +8,14 @@
 #include <QScreen>
 #include <QTableView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 #include "diagnostic_overlay.h"
+#include "find_bar.h"
 #include "editor_window.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
@@ -76,6 +78,7 @@ int grab(EditorWindow& window, const QString& file, ScreenshotScene scene) {
   if (const auto* status = window.findChild<QLabel*>(QStringLiteral("diagnostic")); status != nullptr) {
     std::printf("diagnostic %s\n", qPrintable(status->text()));
   }
+  if (!scene.find.isEmpty()) std::printf("matches %zu\n", window.Finder().Matches().matches.size());
   if (const QWidget* tip = shownTooltip(); tip != nullptr && wholeScreenArea) {
     const QPoint tipCorner = tip->mapToGlobal(QPoint(0, 0)) - corner;
     std::printf("tooltip %d %d %d %d\n", tipCorner.x(), tipCorner.y(), tip->width(), tip->height());
@@ -93,6 +96,11 @@ void whenListed(EditorWindow& window, const QString& file, ScreenshotScene scene
     return;
   }
   if (scene.tooltip) showTooltip(window);
+  if (!scene.find.isEmpty()) {
+    window.Finder().Open(false);
+    window.Finder().FindField().setText(scene.find);
+    window.Finder().Find(true);
+  }
   QTimer::singleShot(kSettleMs, &window, [&window, file, scene] {
     QCoreApplication::exit(grab(window, file, scene));
   });
