@@ -36,6 +36,7 @@
 #include "editor_window.h"
 #include "file_bytes.h"
 #include "find_bar.h"
+#include "match_overlay.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
 #include "ink.h"
@@ -341,6 +342,58 @@ class EditorIdeTest : public QObject {
     window.ReplaceRange(3, 1, u"\nwhile (a) {\nb = 1;\n}\n");
     QVERIFY(colouredWhole(window.Control()));
     QCOMPARE(view.Caret(), 3 + 22);
+  }
+
+  // Every match is marked and counted while the text to find is typed; whole
+  // word and regular expressions narrow it; replace all stays one step.
+  void findMarksAndCountsEveryMatchWhileTyping() {
+    ShownWindow shown(u"program a;\nint a; a = a + 1; write(a1);\n");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::FindBar& bar = window.Finder();
+    QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(&bar.FindField(), QStringLiteral("a"));
+    QTRY_COMPARE(bar.Overlay().Matches().size(), std::size_t{6});
+    QCOMPARE(bar.Note(), QStringLiteral("6 matches"));
+    const QRect mark = bar.Overlay().MarksOf(bar.Overlay().Matches()[0]).at(0);
+    QCOMPARE(mark.left(), view.CharacterRect(5).left());  // the "a" of "program"
+    QTest::qWait(50);
+    const QColor marked = view.viewport()->grab().toImage().pixelColor(mark.left() + 1, mark.top() + 1);
+    QVERIFY2(marked.red() > 200 && marked.green() > 150 && marked.blue() < 200, qPrintable(marked.name()));
+
+    bar.WholeWord().setChecked(true);
+    QTRY_COMPARE(bar.Overlay().Matches().size(), std::size_t{4});
+    QVERIFY(bar.Find(true));
+    QCOMPARE(bar.Note(), QStringLiteral("1 of 4"));
+    QCOMPARE(view.Anchor(), 8);
+
+    bar.RegularExpression().setChecked(true);
+    bar.WholeWord().setChecked(false);
+    bar.FindField().setText(QStringLiteral("a[0-9]|gr"));
+    QTRY_COMPARE(bar.Overlay().Matches().size(), std::size_t{2});
+    bar.FindField().setText(QStringLiteral("(a"));
+    QTRY_VERIFY(bar.Note().startsWith(QStringLiteral("Not an expression")));
+    QVERIFY(bar.Overlay().Matches().empty());
+
+    // Whole-word replace of "a" with "bb" leaves "program" and "a1" alone, as one step.
+    bar.RegularExpression().setChecked(false);
+    bar.WholeWord().setChecked(true);
+    bar.FindField().setText(QStringLiteral("a"));
+    bar.ReplaceField().setText(QStringLiteral("bb"));
+    QCOMPARE(bar.ReplaceAll(), 4);
+    QVERIFY(window.Control().Text() == u"program bb;\nint bb; bb = bb + 1; write(a1);\n");
+    QVERIFY(colouredWhole(window.Control()));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.Control().Text() == u"program a;\nint a; a = a + 1; write(a1);\n");
+
+    // A regular expression's groups in the replacement.
+    bar.WholeWord().setChecked(false);
+    bar.RegularExpression().setChecked(true);
+    bar.FindField().setText(QStringLiteral("(\\w+) \\+ (\\w+)"));
+    bar.ReplaceField().setText(QStringLiteral("\\2 + \\1"));
+    QCOMPARE(bar.ReplaceAll(), 1);
+    QVERIFY(window.Control().Text() == u"program a;\nint a; a = 1 + a; write(a1);\n");
   }
 
   void goToLineTakesTheCaretToTheStartOfTheLine() {
