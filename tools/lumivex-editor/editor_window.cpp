@@ -57,6 +57,8 @@ std::filesystem::path pathOf(const QString& name) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+/// Idle work waits for the frame of a change, or this long when none is painted.
+constexpr int kIdleAfterMs = 20;
 /// Lines one idle slice recolours at most: a few milliseconds.
 constexpr int32_t kIdleLines = 2000;
 /// Up to this many lines the stops are found at once after each change; in a
@@ -105,6 +107,15 @@ EditorWindow::EditorWindow()
   control_.CommentsAcrossLines(true);
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, &EditorWindow::idle);
+  idleSoon_.setSingleShot(true);
+  idleSoon_.setInterval(kIdleAfterMs);
+  connect(&idleSoon_, &QTimer::timeout, &idle_, qOverload<>(&QTimer::start));
+  // The frame of a key comes first; what the key left to do comes after it.
+  connect(view_, &Forms::RichTextView::painted, this, [this] {
+    if (!idleSoon_.isActive()) return;
+    idleSoon_.stop();
+    idle_.start();
+  });
   recoveryTimer_.setSingleShot(true);
   connect(&recoveryTimer_, &QTimer::timeout, this, &EditorWindow::KeepRecoveryNow);
   connect(recovery_, &RecoveryKeeper::failed, this, [this](const QString& reason) {
@@ -328,8 +339,13 @@ void EditorWindow::textChanged() {
   } else {
     stopsStale_ = true;
   }
-  if (stopsStale_ || modifiedStale_ || control_.RecolouringPending()) idle_.start();
+  if (stopsStale_ || modifiedStale_ || control_.RecolouringPending()) scheduleIdle();
   showPosition();
+}
+
+void EditorWindow::scheduleIdle() {
+  idle_.stop();  // a slice in between would hold up this change's frame
+  idleSoon_.start();
 }
 
 // The control settles the lines near the caret at every edit; a comment

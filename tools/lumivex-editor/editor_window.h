@@ -103,7 +103,7 @@ class EditorWindow : public QMainWindow {
   /// Saves the file without its byte-order mark; false when nothing was saved.
   bool SaveWithoutByteOrderMark();
   /// True while recolouring or the stops wait for idle time.
-  bool AnalysisPending() const { return idle_.isActive(); }
+  bool AnalysisPending() const { return idle_.isActive() || idleSoon_.isActive(); }
   /// Offers the unsaved text of this file (or of an untitled buffer) that an
   /// editor which ended without closing had kept; true when it was taken.
   bool OfferRecovery();
@@ -132,6 +132,8 @@ class EditorWindow : public QMainWindow {
   void showDiagnostic();
   /// Works through what is left to recolour and then the stops, a slice at a time.
   void idle();
+  /// Asks for idle work once the frame of the change in progress is painted.
+  void scheduleIdle();
   /// Brings the lines on screen up to date before they are painted.
   void settleVisible();
   /// Asks the analysis for every stop and shows them.
@@ -171,6 +173,7 @@ class EditorWindow : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   QAction* dropMark_ = nullptr;  ///< File > Save without byte-order mark
   QTimer idle_;                  ///< zero interval: runs whenever the event loop is idle
+  QTimer idleSoon_;              ///< starts idle_ when no frame is painted first
   bool stopsStale_ = false;      ///< the stops shown are of an older text
   RecentFiles recent_;
   FileChooser chooseFile_;
