@@ -564,8 +564,9 @@ void EditorWindow::announceDiskChange(const DiskStamp& now) {
   box->open();
 }
 
+// A file that another program made where there was none is asked about too.
 bool EditorWindow::mayOverwrite(const std::filesystem::path& path) {
-  if (path != path_ || !savedStamp_.exists) return true;
+  if (path != path_) return true;  // a new name: the file dialog asked
   const DiskStamp now = StampOf(path);
   if (!now.exists || now == savedStamp_) return true;
   QMessageBox box(QMessageBox::Warning, tr("%1 changed on disk - %2").arg(shownName(path.filename()),

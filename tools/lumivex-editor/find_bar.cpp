@@ -23,7 +23,7 @@ std::u16string utf16(const QString& s) {
 }
 
 /// Up to this many characters the matches follow each change at once; beyond, a moment later.
-constexpr int32_t kRefreshAtOnce = 1 << 20;
+constexpr int32_t kRefreshAtOnce = 1 << 16;
 constexpr int kRefreshLaterMs = 150;
 
 }  // namespace

@@ -53,14 +53,14 @@ int main(int argc, char** argv) {
       {"--color-ident", "identifiers", &SyntaxSettings::m_colorIdent, {}, {}},
       {"--color-comment", "comments, also over several lines", &SyntaxSettings::m_colorComment, {}, {}},
       {"--color-string",
-       "nothing: accepted for older command lines; quoted texts are constants, coloured as --color-decimal says",
+       "ignored: quoted texts are constants and take the colour of --color-decimal",
        &SyntaxSettings::m_colorString, {}, {}},
   }};
   app.add_option("FILE", path, "source file in UTF-8 (a new file if it does not exist; none: an untitled buffer)");
   for (ColorOption& option : colors) {
     const bool ignored = std::string_view(option.flag) == "--color-string";
     app.add_option(option.flag, option.value,
-                   ignored ? std::string("as #RRGGBB; sets ") + option.what
+                   ignored ? std::string("#RRGGBB, accepted and ") + option.what
                            : std::string("colour of ") + option.what + ", as #RRGGBB");
   }
   std::string start;
