@@ -14,6 +14,9 @@
 
 #include "analysis/document.h"
 #include "buffer_bytes.h"
+#include "character_column.h"
+#include "forms/char_classes.h"
+#include "forms/rich_text_box.h"
 #include "lexeme_scan.h"
 #include "stop_notes.h"
 #include "line_option.h"
@@ -337,6 +340,39 @@ TEST(TextSearch, AReplacementOfAnExpressionTakesItsGroups) {
             QStringLiteral("max(b, a) \\ max(a, b)"));
   const Editor::TextMatcher plain({"max(", true, false, false});
   EXPECT_EQ(plain.Replacement(text, plain.FindAll(text).matches.at(0), QStringLiteral("\\1")), QStringLiteral("\\1"));
+}
+
+// The caret's column kept from move to move and edit to edit is always the
+// one counted from the line's start: random moves and edits over a text of
+// emoji, CJK and line breaks.
+TEST(CharacterColumns, FollowMovesAndEditsAsACountFromTheLineStartWould) {
+  Forms::RichTextBox box;
+  box.Text(u"ab\U0001F600c\n\u4E2D\U0001F601\U0001F602 x\n\nlast \U0001F603 line");
+  Editor::CharacterColumns columns(box.Model());
+  box.Changed += [&columns](const Forms::TextChange& change) { columns.Changed(change); };
+  const std::u16string pieces[] = {u"q", u"\U0001F604", u"\n", u"zz", u"\u00e9"};
+  std::mt19937 random(11);
+  // A position outside every surrogate pair, as a caret stands.
+  const auto somewhere = [&] {
+    int32_t pos = static_cast<int32_t>(random() % static_cast<unsigned>(box.TextLength() + 1));
+    if (pos > 0 && pos < box.TextLength() && Forms::IsLowSurrogate(box.Model().CharAt(pos))) --pos;
+    return pos;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    if (random() % 3 == 0) {
+      const int32_t at = somewhere();
+      if (random() % 2 == 0) {
+        box.Select(at, 0);
+        box.SelectedText(pieces[random() % std::size(pieces)]);
+      } else if (at < box.TextLength()) {
+        const int32_t length = Forms::IsHighSurrogate(box.Model().CharAt(at)) ? 2 : 1;
+        box.Select(at, length);
+        box.SelectedText(u"");
+      }
+    }
+    const int32_t pos = somewhere();
+    ASSERT_EQ(columns.Before(pos), Editor::CharactersBefore(box.Model(), pos)) << step;
+  }
 }
 
 TEST(LinePosition, IsALineAndAnOptionalColumnFromOne) {

@@ -29,7 +29,6 @@
 #include <iterator>
 #include <span>
 
-#include "character_column.h"
 #include "control/model_lines.h"
 #include "diagnostic_overlay.h"
 #include "find_bar.h"
@@ -105,6 +104,8 @@ EditorWindow::EditorWindow()
   setFocusProxy(view_);
   view_->setFocus();
   control_.CommentsAcrossLines(true);
+  // The box keeps its listeners for its life, which is the window's.
+  control_.Changed += [this](const Forms::TextChange& change) { columns_.Changed(change); };
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, &EditorWindow::idle);
   idleSoon_.setSingleShot(true);
@@ -379,7 +380,7 @@ void EditorWindow::refreshStops() {
 
 void EditorWindow::showPosition() {
   const int32_t caret = view_->Caret();
-  const int64_t column = CharactersBefore(control_.Model(), caret) + 1;
+  const int64_t column = columns_.Before(caret) + 1;
   position_->setText(tr("Line %1, Column %2").arg(view_->CaretLine() + 1).arg(column));
   showDiagnostic();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string_view>
 
+#include "character_column.h"
 #include "control/lumivex.h"
 #include "disk_stamp.h"
 #include "forms/qt/rich_text_view.h"
@@ -170,6 +171,7 @@ class EditorWindow : public QMainWindow {
   LexemePanel* lexemes_;
   QLabel* position_;
   QLabel* diagnostic_;
+  CharacterColumns columns_{control_.Model()};  ///< the caret's column for the status line
   QMenu* recentMenu_ = nullptr;
   QAction* dropMark_ = nullptr;  ///< File > Save without byte-order mark
   QTimer idle_;                  ///< zero interval: runs whenever the event loop is idle

@@ -11,14 +11,15 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-/// The characters in line before the UTF-16 index: a surrogate pair counts once.
-int64_t charactersBefore(std::u16string_view line, std::size_t index) {
-  index = std::min(index, line.size());
+/// The characters of line between two UTF-16 indices outside surrogate pairs:
+/// a pair counts once.
+int64_t charactersBetween(std::u16string_view line, std::size_t from, std::size_t to) {
+  to = std::min(to, line.size());
   int64_t pairs = 0;
-  for (std::size_t i = 1; i < index; ++i) {
+  for (std::size_t i = from + 1; i < to; ++i) {
     pairs += Forms::IsLowSurrogate(line[i]) && Forms::IsHighSurrogate(line[i - 1]) ? 1 : 0;
   }
-  return static_cast<int64_t>(index) - pairs;
+  return static_cast<int64_t>(to - std::min(from, to)) - pairs;
 }
 
 StopNote noteOf(Lex::StopReason reason, std::string_view found) {
@@ -58,14 +59,28 @@ std::vector<StopNote> DescribeStops(std::span<const Analysis::DocumentStop> stop
     mark.to = lineOf(0).empty() ? 0 : 1;
     out.push_back(std::move(mark));
   }
+  // Stops on one line come in order: each line's characters are counted once.
+  std::size_t counted = 0;   // UTF-16 index in the line read up to which...
+  int64_t characters = 0;    // ...this many characters stand
   for (const Analysis::DocumentStop& stop : stops) {
     StopNote note = noteOf(stop.reason, stop.found);
     note.line = stop.line;
     note.inByteOrderMark = stop.inByteOrderMark;
+    if (stop.line != read) {
+      counted = 0;
+      characters = 0;
+    }
     const std::u16string_view line = lineOf(stop.line);
     note.from = std::clamp<int32_t>(stop.column, 0, static_cast<int32_t>(line.size()));
     note.to = std::clamp<int32_t>(stop.end, note.from, static_cast<int32_t>(line.size()));
-    note.column = charactersBefore(line, static_cast<std::size_t>(note.from)) + 1;
+    const auto from = static_cast<std::size_t>(note.from);
+    if (from < counted) {
+      counted = 0;
+      characters = 0;
+    }
+    characters += charactersBetween(line, counted, from);
+    counted = from;
+    note.column = characters + 1;
     out.push_back(std::move(note));
   }
   return out;
