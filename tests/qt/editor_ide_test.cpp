@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -505,6 +506,16 @@ class EditorIdeTest : public QObject {
     view.SetSelection(20, 20);
     QCOMPARE(diagnosticText(window), QStringLiteral("3:7: quoted text never closed (close the quoted text with a "
                                                     "double quote) [unclosed-quote]"));
+
+    // The dock lists every stop with its reason; a click on one selects it.
+    Editor::LexemePanel& panel = window.Lexemes();
+    QCOMPARE(panel.Stops().rowCount(), 3);
+    QCOMPARE(panel.Stops().data(panel.Stops().index(0), Qt::DisplayRole).toString(), reason);
+    QListView& stops = panel.StopsView();
+    QVERIFY(stops.isVisible());
+    QTest::mouseClick(stops.viewport(), Qt::LeftButton, {}, stops.visualRect(panel.Stops().index(1)).center());
+    QCOMPARE(view.Anchor(), 6 + 10);
+    QCOMPARE(view.Caret(), 6 + 11);
 
     // Typing the "=" that was missing ends it at once, underline and status.
     view.SetSelection(6 + 7, 6 + 7);
