@@ -169,6 +169,30 @@ void idleAfterKey(benchmark::State& state) {
   }
 }
 
+/// Opening 10 MB of source in a shown, empty editor window, from Open to the
+/// first frame of it: colouring every line with comments across lines and the
+/// whole-text analysis behind it; the stops and the dock's listing follow in
+/// idle time and on the worker thread, outside the time.
+void openTenMegabytes(benchmark::State& state) {
+  static const std::u16string text = sourceOfLines(250'000);  // about 10 MB
+  for (auto _ : state) {
+    Editor::EditorWindow window;
+    window.resize(1120, 700);
+    window.show();
+    for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) {
+      QCoreApplication::processEvents();
+    }
+    PaintCounter paints(window.View().viewport());
+    const int before = paints.count;
+    const auto start = Clock::now();
+    window.Open("", text, {});
+    while (paints.count == before) QCoreApplication::processEvents();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    window.Lexemes().CancelScans();
+  }
+  state.counters["MB"] = static_cast<double>(text.size()) * 1e-6;
+}
+
 /// Repaints the cells around the caret at the end of a 10 MB line, as a caret
 /// blink does, in the editor window; with `stray`, the line begins with a ".",
 /// a stop of the file scanner: the "." is underlined, and the scan goes on
@@ -208,6 +232,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name, keystrokeToFrame, scanning)
         ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("EditorOpen/10MB", openTenMegabytes)
+      ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("EditorIdleAfterKey/100000", idleAfterKey)
       ->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
   for (const bool stray : {false, true}) {
