@@ -147,6 +147,34 @@ class EditorSessionTest : public QObject {
     QVERIFY(QDir(homes.recoveryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
   }
 
+  // An untitled text is kept too, and offered to the next editor started without a file.
+  void aKilledEditorsUntitledTextIsOfferedBack() {
+    Homes homes;
+    QProcess editor;
+    start(editor, homes, {});
+    QString window = session_->waitForWindow(QStringLiteral("^untitled - lumivex-editor$"));
+    QVERIFY(!window.isEmpty());
+    session_->type(window, QStringLiteral("int lost;"));
+    QTRY_VERIFY_WITH_TIMEOUT(homes.recoveryFiles().size() == 1, 8000);
+    const QString first = homes.recoveryFiles().front();
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(QDir(homes.recoveryFolder()).filePath(first)).endsWith("int lost;"), 8000);
+    editor.kill();
+    QVERIFY(editor.waitForFinished(10000));
+
+    QProcess again;
+    start(again, homes, {});
+    const QString offer = session_->waitForWindow(QStringLiteral("^Recover unsaved text"));
+    QVERIFY2(!offer.isEmpty(), "the untitled text was not offered");
+    session_->keys(offer, {QStringLiteral("alt+r")});
+    window = session_->waitForWindow(QStringLiteral("^untitled\\* - lumivex-editor$"));
+    QVERIFY(!window.isEmpty());
+    // The new editor keeps the text under its own name, and the old copy goes.
+    QTRY_VERIFY_WITH_TIMEOUT(homes.recoveryFiles().size() == 1 && homes.recoveryFiles().front() != first, 5000);
+    QVERIFY(readAll(QDir(homes.recoveryFolder()).filePath(homes.recoveryFiles().front())).endsWith("int lost;"));
+    again.kill();
+    QVERIFY(again.waitForFinished(10000));
+  }
+
   void wholeWordReplaceLeavesLongerWordsAlone() {
     Homes homes;
     QTemporaryDir dir;
