@@ -5,8 +5,6 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,21 +14,22 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utf8.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <iterator>
-#include <span>
 
 #include "control/model_lines.h"
 #include "diagnostic_overlay.h"
+#include "disk_watch.h"
 #include "find_bar.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
@@ -88,6 +87,7 @@ EditorWindow::EditorWindow()
       position_(new QLabel),
       diagnostic_(new QLabel),
       chooseFile_([this](FileChoice choice) { return defaultChooser(choice); }),
+      disk_(new DiskWatch(this)),
       recovery_(new RecoveryKeeper(this)) {
   auto* central = new QWidget;
   auto* column = new QVBoxLayout(central);
@@ -122,7 +122,7 @@ EditorWindow::EditorWindow()
   connect(recovery_, &RecoveryKeeper::failed, this, [this](const QString& reason) {
     statusBar()->showMessage(tr("No recovery copy of the unsaved text: %1").arg(reason), 10000);
   });
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { CheckDisk(); });
+  connect(disk_, &DiskWatch::mayHaveChanged, this, &EditorWindow::CheckDisk);
   setAcceptDrops(true);
   recovery_->BelongTo({});
 
@@ -357,7 +357,7 @@ void EditorWindow::idle() {
   if (stopsStale_) refreshStops();
   if (modifiedStale_) {
     modifiedStale_ = false;
-    setModified(!sameAsSaved());
+    setModified(!saved_.Same(control_.Model()));
   }
   idle_.stop();
 }
@@ -407,7 +407,7 @@ void EditorWindow::updateTitle() {
 bool EditorWindow::maybeSave() {
   if (modifiedStale_) {
     modifiedStale_ = false;
-    setModified(!sameAsSaved());
+    setModified(!saved_.Same(control_.Model()));
   }
   if (!isWindowModified()) return true;
   const QString name = path_.empty() ? tr("the untitled text") : shownName(path_.filename());
@@ -461,12 +461,12 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 
 void EditorWindow::followModified() {
   const auto length = static_cast<std::size_t>(control_.Model().Length());
-  if (length != savedText_.size()) {
+  if (length != saved_.Length()) {
     modifiedStale_ = false;
     setModified(true);
   } else if (length <= kCompareAtOnce) {
     modifiedStale_ = false;
-    setModified(!sameAsSaved());
+    setModified(!saved_.Same(control_.Model()));
   } else {
     modifiedStale_ = true;  // idle time decides; until then, as it was
     if (isWindowModified()) scheduleRecovery();
@@ -484,45 +484,19 @@ void EditorWindow::setModified(bool modified) {
   }
 }
 
-bool EditorWindow::sameAsSaved() const {
-  const auto& model = control_.Model();
-  if (static_cast<std::size_t>(model.Length()) != savedText_.size()) return false;
-  std::array<char16_t, 8192> piece{};
-  for (int32_t at = 0; at < model.Length();) {
-    const int32_t n = std::min<int32_t>(model.Length() - at, static_cast<int32_t>(piece.size()));
-    model.GetChars(at, std::span<char16_t>(piece.data(), static_cast<std::size_t>(n)));
-    if (!std::equal(piece.begin(), piece.begin() + n, savedText_.begin() + at)) return false;
-    at += n;
-  }
-  return true;
-}
-
 void EditorWindow::markSaved() {
-  savedText_ = control_.Text().str();
+  saved_.Remember(control_.Model());
   modifiedStale_ = false;
   diskDiffers_ = false;
-  savedStamp_ = StampOf(path_);
-  announcedStamp_ = savedStamp_;
-  watchFile();
+  disk_->Follow(path_);
   setModified(false);
 }
 
 // --- the file on disk ---
 
-void EditorWindow::watchFile() {
-  if (const QStringList watched = watcher_.files(); !watched.isEmpty()) watcher_.removePaths(watched);
-  if (!path_.empty() && savedStamp_.exists) watcher_.addPath(shownName(path_));
-}
-
 void EditorWindow::CheckDisk() {
-  if (path_.empty() || announcing_) return;
-  const DiskStamp now = StampOf(path_);
-  // A file replaced by a rename is no longer the one watched.
-  if (now.exists && !watcher_.files().contains(shownName(path_))) watcher_.addPath(shownName(path_));
-  if (now == savedStamp_ || now == announcedStamp_) return;
-  if (!now.exists && !savedStamp_.exists) return;
-  announcedStamp_ = now;
-  announceDiskChange(now);
+  if (announcing_) return;
+  if (const auto now = disk_->NewChange()) announceDiskChange(*now);
 }
 
 void EditorWindow::announceDiskChange(const DiskStamp& now) {
@@ -567,9 +541,7 @@ void EditorWindow::announceDiskChange(const DiskStamp& now) {
 
 // A file that another program made where there was none is asked about too.
 bool EditorWindow::mayOverwrite(const std::filesystem::path& path) {
-  if (path != path_) return true;  // a new name: the file dialog asked
-  const DiskStamp now = StampOf(path);
-  if (!now.exists || now == savedStamp_) return true;
+  if (path != path_ || !disk_->ChangedSinceFollowed()) return true;  // a new name: the file dialog asked
   QMessageBox box(QMessageBox::Warning, tr("%1 changed on disk - %2").arg(shownName(path.filename()),
                                                                         QString::fromLatin1(kProgram)),
                   tr("%1 was changed on disk by another program since it was read or saved.").arg(shownName(path)),

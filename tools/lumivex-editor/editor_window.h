@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -16,6 +15,7 @@
 #include "disk_stamp.h"
 #include "forms/qt/rich_text_view.h"
 #include "recent_files.h"
+#include "saved_text.h"
 #include "source_file.h"
 
 class QLabel;
@@ -24,6 +24,7 @@ class QMenu;
 namespace Editor {
 
 class DiagnosticOverlay;
+class DiskWatch;
 class FindBar;
 class LexemePanel;
 class LineGutter;
@@ -144,12 +145,8 @@ class EditorWindow : public QMainWindow {
   /// the recovery file to match.
   void followModified();
   void setModified(bool modified);
-  /// True when the text is the saved text, character for character.
-  bool sameAsSaved() const;
   /// The text now is what the file holds (after a read or a save).
   void markSaved();
-  /// Watches the file for changes by other programs.
-  void watchFile();
   void announceDiskChange(const DiskStamp& now);
   /// Asks before a save overwrites a file changed on disk; false to cancel.
   bool mayOverwrite(const std::filesystem::path& path);
@@ -182,13 +179,11 @@ class EditorWindow : public QMainWindow {
   std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
 
-  std::u16string savedText_;  ///< the text as last read or saved
+  SavedText saved_;
   bool modifiedStale_ = false;  ///< whether the text is the saved one is left to idle time
   bool diskDiffers_ = false;  ///< the file changed or went on disk and the user kept this text
-  DiskStamp savedStamp_;      ///< the file as last read or saved
-  DiskStamp announcedStamp_;  ///< the file as last announced
-  bool announcing_ = false;
-  QFileSystemWatcher watcher_;
+  bool announcing_ = false;   ///< a change on disk is being announced
+  DiskWatch* disk_;
   RecoveryKeeper* recovery_;
   QTimer recoveryTimer_;
   QElapsedTimer unsavedSince_;  ///< since the first change the recovery file has not caught up with
