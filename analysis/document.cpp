@@ -184,9 +184,12 @@ void Document::colours(const LineSource& text, int32_t line, LineColours& out) c
 std::vector<DocumentStop> Document::stops(const LineSource& text) const {
   std::vector<DocumentStop> out;
   std::vector<Lex::LineStop> found;
-  for (int32_t i = 0; i < lineCount(); ++i) {
+  // The walk ends at the last line that holds a stop.
+  int32_t left = linesWithStops_;
+  for (int32_t i = 0; i < lineCount() && left > 0; ++i) {
     const LineState& state = states_[static_cast<std::size_t>(i)];
     if (state.hasStop == 0) continue;
+    --left;
     encode(text, i, bytes_, chars_);
     found.clear();
     Lex::ScanSourceLine(state.source, bytes_, i + 1 == lineCount(), found);
