@@ -1,0 +1,173 @@
+// The playground: an editor coloured by the control, the scan's stops as lint
+// marks, the file scanner's listing beside it, the program kept in the address.
+import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirror/commands";
+import { forEachDiagnostic, forceLinting, lintKeymap } from "@codemirror/lint";
+import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
+import { EditorSelection, EditorState } from "@codemirror/state";
+import {
+  EditorView,
+  drawSelection,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  highlightSpecialChars,
+  keymap,
+  lineNumbers,
+} from "@codemirror/view";
+
+import { controlColours, wholeText } from "./colours.js";
+import { characterColumn } from "./columns.js";
+import { stopLinter } from "./diagnostics.js";
+import { Engine, savedBytes } from "./engine.js";
+import { examples } from "./examples.js";
+import { decodeFragment, encodeFragment, kMaxFragment } from "./fragment.js";
+import { ListingPanel } from "./listing.js";
+
+const $ = (id) => document.getElementById(id);
+/// Quiet time after typing before the listing and the address follow.
+const kSettleMs = 300;
+
+async function main() {
+  const stats = { lastEdit: 0 };
+  const engine = await Engine.load();
+  let diagnostics = [];
+  let settleTimer = 0;
+  let current = { listing: new Uint8Array(), messages: "", rows: [] };
+
+  const listing = new ListingPanel($("listing"), $("messages"), (from, to) => {
+    view.dispatch({ selection: EditorSelection.single(from, to), scrollIntoView: true });
+    view.focus();
+  });
+
+  const status = () => {
+    const head = view.state.selection.main.head;
+    const line = view.state.doc.lineAt(head);
+    const column = characterColumn(line.text, head - line.from);
+    const here = diagnostics.find((d) => d.from <= head && head <= d.to) ??
+      diagnostics.find((d) => view.state.doc.lineAt(d.from).number === line.number);
+    const count = diagnostics.length === 0 ? "no errors" : diagnostics.length === 1 ? "1 error" : `${diagnostics.length} errors`;
+    $("position").textContent = `Ln ${line.number}, Col ${column}`;
+    $("errors").textContent = count;
+    $("errors").classList.toggle("bad", diagnostics.length > 0);
+    $("diagnostic").textContent = here ? here.message : "";
+  };
+
+  /// The listing and the address follow the text once typing stops.
+  const followNow = () => {
+    clearTimeout(settleTimer);
+    settleTimer = 0;
+    const bytes = savedBytes(view.state.doc.toString());
+    current = engine.listing(bytes);
+    listing.show(current);
+    const fragment = encodeFragment(bytes);
+    const fits = fragment.length <= kMaxFragment;
+    if (fits && location.hash !== fragment) window.history.replaceState(null, "", fragment);
+    $("linknote").hidden = fits;
+  };
+  const follow = () => {
+    clearTimeout(settleTimer);
+    settleTimer = setTimeout(followNow, kSettleMs);
+  };
+
+  const initial = decodeFragment(location.hash) ?? examples[0].text;
+  const view = new EditorView({
+    parent: $("editor"),
+    state: EditorState.create({
+      doc: initial,
+      extensions: [
+        lineNumbers(),
+        highlightActiveLineGutter(),
+        highlightSpecialChars(),
+        history(),
+        drawSelection(),
+        highlightActiveLine(),
+        highlightSelectionMatches(),
+        keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
+        controlColours(engine, stats),
+        stopLinter(engine, (found) => {
+          diagnostics = found;
+          status();
+        }),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged) follow();
+          if (update.docChanged || update.selectionSet) status();
+        }),
+      ],
+    }),
+  });
+
+  /// Puts a whole new text in.
+  const setText = (text) => {
+    view.dispatch({
+      changes: { from: 0, to: view.state.doc.length, insert: text },
+      selection: EditorSelection.cursor(0),
+      annotations: wholeText.of(true),
+      scrollIntoView: true,
+    });
+  };
+
+  // The examples menu.
+  for (const example of examples) $("examples").append(new Option(example.name, example.name));
+  $("examples").addEventListener("change", (event) => {
+    const example = examples.find((e) => e.name === event.target.value);
+    if (example) setText(example.text);
+    event.target.selectedIndex = 0;
+    view.focus();
+  });
+
+  // Opening a local file, and downloading the text and the listing.
+  $("open").addEventListener("click", () => $("file").click());
+  $("file").addEventListener("change", async (event) => {
+    const file = event.target.files[0];
+    if (file) setText(new TextDecoder().decode(await file.arrayBuffer()));
+    event.target.value = "";
+  });
+  const download = (bytes, name) => {
+    const url = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    const a = Object.assign(document.createElement("a"), { href: url, download: name });
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  };
+  $("save").addEventListener("click", () => download(savedBytes(view.state.doc.toString()), "program.lum"));
+  $("savelisting").addEventListener("click", () => {
+    current = engine.listing(savedBytes(view.state.doc.toString()));
+    download(current.listing, "program.lst");
+  });
+
+  // A link pasted into the address of the open page.
+  window.addEventListener("hashchange", () => {
+    const text = decodeFragment(location.hash);
+    if (text !== null && text !== view.state.doc.toString()) setText(text);
+  });
+
+  follow();
+  status();
+  view.focus();
+
+  // For the page's tests: what the page shows, read through the editor.
+  window.lumivex = {
+    view,
+    engine,
+    stats,
+    setText,
+    /// The lint marks as the editor holds them.
+    diagnostics() {
+      const out = [];
+      forEachDiagnostic(view.state, (d, from, to) => out.push({ from, to, ...d.stop, text: d.message }));
+      return out;
+    },
+    /// The listing as shown: its bytes (as an array), messages and rows.
+    listing: () => ({ listing: Array.from(current.listing), messages: current.messages, rows: current.rows }),
+    /// The listing and the address brought up to date now, and the marks asked for.
+    flush() {
+      followNow();
+      forceLinting(view);
+    },
+  };
+  document.body.dataset.ready = "true";
+}
+
+main().catch((error) => {
+  document.body.dataset.ready = "failed";
+  $("diagnostic").textContent = `The playground could not start: ${error.message ?? error}`;
+  console.error(error);
+});
