@@ -27,7 +27,7 @@ export function stopLinter(engine, onDiagnostics) {
   return linter(
     (view) => {
       const diagnostics = stopDiagnostics(engine, view.state);
-      onDiagnostics(diagnostics);
+      onDiagnostics(diagnostics, view.state.doc);
       return diagnostics;
     },
     { delay: 200 },

@@ -3,7 +3,7 @@
 import createLumivexModule from "lumivex-module";
 
 const utf8 = new TextEncoder();
-const fromUtf8 = new TextDecoder();
+const fromUtf8 = new TextDecoder("utf-8", { ignoreBOM: true });
 
 /// The module's bytes: fetched beside the page, or, where fetching is not
 /// allowed (the page opened from a folder), from the script that holds them.
@@ -69,6 +69,11 @@ export class Engine {
   /// Recolours at most `budget` lines left pending; true when none is left.
   idle(budget) {
     return this.m._lvx_idle(budget) === 1;
+  }
+
+  /// True while lines wait for idle().
+  pending() {
+    return this.m._lvx_pending() === 1;
   }
 
   /// Calls f(start, length, argb) for every run of [from, to) not in black.

@@ -1,7 +1,7 @@
 // The listing panel: the file scanner's listing of the text with its
 // messages; a click on a row selects the row's lexeme in the editor.
 
-const fromUtf8 = new TextDecoder();
+const fromUtf8 = new TextDecoder("utf-8", { ignoreBOM: true });
 /// Rows shown at most; the whole listing is in the download.
 const kShownRows = 5000;
 

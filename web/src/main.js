@@ -30,6 +30,7 @@ async function main() {
   const stats = { lastEdit: 0 };
   const engine = await Engine.load();
   let diagnostics = [];
+  let lintedDoc = null;  // the text the marks were last made for
   let settleTimer = 0;
   let current = { listing: new Uint8Array(), messages: "", rows: [] };
 
@@ -83,8 +84,9 @@ async function main() {
         highlightSelectionMatches(),
         keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
         controlColours(engine, stats),
-        stopLinter(engine, (found) => {
+        stopLinter(engine, (found, doc) => {
           diagnostics = found;
+          lintedDoc = doc;
           status();
         }),
         EditorView.updateListener.of((update) => {
@@ -118,7 +120,8 @@ async function main() {
   $("open").addEventListener("click", () => $("file").click());
   $("file").addEventListener("change", async (event) => {
     const file = event.target.files[0];
-    if (file) setText(new TextDecoder().decode(await file.arrayBuffer()));
+    // A byte-order mark stays in the text, where the scan sees it as lexlist does.
+    if (file) setText(new TextDecoder("utf-8", { ignoreBOM: true }).decode(await file.arrayBuffer()));
     event.target.value = "";
   });
   const download = (bytes, name) => {
@@ -157,6 +160,13 @@ async function main() {
     },
     /// The listing as shown: its bytes (as an array), messages and rows.
     listing: () => ({ listing: Array.from(current.listing), messages: current.messages, rows: current.rows }),
+    pending: () => engine.pending(),
+    /// True once the marks were made for the text as it stands.
+    linted() {
+      let shown = 0;
+      forEachDiagnostic(view.state, () => shown++);
+      return lintedDoc === view.state.doc && shown === diagnostics.length;
+    },
     /// The listing and the address brought up to date now, and the marks asked for.
     flush() {
       followNow();

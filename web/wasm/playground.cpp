@@ -108,6 +108,9 @@ EMSCRIPTEN_KEEPALIVE int32_t lvx_idle(int32_t budget) {
   return done ? 1 : 0;
 }
 
+/// 1 while lines wait for lvx_idle.
+EMSCRIPTEN_KEEPALIVE int32_t lvx_pending() { return page().box.RecolouringPending() ? 1 : 0; }
+
 /// The colour runs of [from, to) that are not Black, into lvx_runs_data; their count.
 EMSCRIPTEN_KEEPALIVE int32_t lvx_runs(int32_t from, int32_t to) {
   const Forms::TextModel& model = page().box.Model();
