@@ -31,7 +31,7 @@ const examples = await examplesModule();
 await build({
   entryPoints: [path.join(here, "src", "main.js")],
   bundle: true,
-  minify: true,
+  minify: !args.includes("--no-minify"),
   format: "iife",
   target: "es2022",
   outfile: path.join(out, "playground.js"),

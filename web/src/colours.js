@@ -22,7 +22,7 @@ function markOf(argb) {
 }
 
 /// Lines recoloured per idle slice.
-const kIdleLines = 20000;
+const kIdleLines = 5000;
 
 export function controlColours(engine, stats) {
   return ViewPlugin.fromClass(
@@ -32,6 +32,7 @@ export function controlColours(engine, stats) {
         this.idleTimer = 0;
         engine.open(view.state.doc.toString());
         this.decorations = this.read(view);
+        this.scheduleIdle();
       }
 
       update(update) {
@@ -41,6 +42,7 @@ export function controlColours(engine, stats) {
             if (!tr.docChanged) continue;
             if (tr.annotation(wholeText)) {
               engine.open(tr.newDoc.toString());
+              this.scheduleIdle();
               continue;
             }
             // Ascending changes, each placed in the text as the ones before it left it.
@@ -64,7 +66,8 @@ export function controlColours(engine, stats) {
         const ranges = view.visibleRanges;
         const builder = new RangeSetBuilder();
         if (ranges.length === 0) return builder.finish();
-        engine.settle(view.state.doc.lineAt(ranges[ranges.length - 1].to).number - 1);
+        const doc = view.state.doc;
+        engine.settle(doc.lineAt(ranges[0].from).number - 1, doc.lineAt(ranges[ranges.length - 1].to).number - 1);
         for (const { from, to } of ranges) {
           engine.runs(from, to, (start, length, argb) => builder.add(start, start + length, markOf(argb)));
         }

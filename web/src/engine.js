@@ -49,7 +49,8 @@ export class Engine {
     for (let i = 0; i < text.length; i++) heap[at + i] = text.charCodeAt(i);
   }
 
-  /// The whole text anew, every line recoloured.
+  /// The whole text anew: its lines are coloured as they are shown (settle)
+  /// and in idle time.
   open(text) {
     this.#input(text);
     if (!this.m._lvx_open()) throw new Error("the text could not be put in");
@@ -61,9 +62,9 @@ export class Engine {
     if (!this.m._lvx_replace(start, length)) throw new Error("the edit could not be made");
   }
 
-  /// Brings the colours of lines up to `line` (from 0) up to date.
-  settle(line) {
-    this.m._lvx_settle(line);
+  /// Brings the colours of lines first to last (from 0) up to date.
+  settle(first, last) {
+    this.m._lvx_settle(first, last);
   }
 
   /// Recolours at most `budget` lines left pending; true when none is left.

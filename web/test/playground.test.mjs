@@ -179,3 +179,37 @@ test("the page's files stay small", async () => {
   assert.ok(page <= 300_000, `the page is ${page} bytes gzipped`);
   assert.ok((await stat(path.join(site, "lumivex-wasm.js"))).size > 0);
 });
+
+test("edits made while an opened text is still being coloured leave the native colours", async () => {
+  const unit = await readFile(path.join(examplesDir, "demo.lum"), "utf8");
+  const text = unit.repeat(400);
+  // Opened, then edited in the same task, before any idle slice ran: lines
+  // joined and added above and inside the stretch still to be coloured.
+  const final = await page.evaluate((t) => {
+    const { view, setText } = window.lumivex;
+    setText(t);
+    const doc = () => view.state.doc;
+    const edits = [
+      { from: doc().line(3).from, to: doc().line(9).from, insert: "" },
+      { from: doc().line(2).from, insert: "/*\n\n*/\n" },
+      { from: doc().line(5000).from, to: doc().line(5020).from, insert: "x = 1;\n/* open\n" },
+      { from: doc().line(8000).from, insert: "*/ y;\n" },
+    ];
+    for (const change of edits) view.dispatch({ changes: change });
+    return doc().toString();
+  }, text);
+  await settle(page);
+  const shown = await page.evaluate(() => {
+    const { view, engine } = window.lumivex;
+    const doc = view.state.doc;
+    const lines = Array.from({ length: doc.lines }, () => []);
+    engine.runs(0, doc.length, (start, length, argb) => {
+      const line = doc.lineAt(start);
+      lines[line.number - 1].push([start - line.from, length, (argb & 0xffffff).toString(16).padStart(6, "0")]);
+    });
+    return lines;
+  });
+  const expected = await nativeView(final);
+  assert.equal(shown.length, expected.colours.length);
+  for (let i = 0; i < shown.length; i++) assert.deepEqual(shown[i], expected.colours[i], `line ${i + 1}`);
+});

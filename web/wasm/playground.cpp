@@ -7,6 +7,7 @@
 // (an edit that could not be made changed nothing) and answers 0 for it.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "control/lumivex.h"
 #include "control/model_lines.h"
 #include "scanner/lex.h"
+#include "web/wasm/colouring_sweep.h"
 #include "web/wasm/json_text.h"
 #include "web/wasm/listing_rows.h"
 
@@ -35,6 +37,7 @@ struct Page {
   }
 
   Ondrel::Lumivex box;
+  Playground::ColouringSweep sweep;  ///< lines of an opened text not yet coloured
   std::u16string input;          ///< text for the next Open or Replace
   std::string bytes;             ///< UTF-8 text for the next Listing
   std::vector<uint32_t> runs;    ///< start, length, 0xAARRGGBB per run
@@ -76,40 +79,68 @@ EMSCRIPTEN_KEEPALIVE char* lvx_bytes(int32_t n) {
   return page().bytes.data();
 }
 
-/// Puts the input in as the whole text and recolours every line; 1 on success.
+/// Puts the input in as the whole text; 1 on success. Its lines are coloured
+/// as they are shown (lvx_settle) and the rest in idle time (lvx_idle), each
+/// line as ProcessAllLines colours it.
 EMSCRIPTEN_KEEPALIVE int32_t lvx_open() {
   return guarded([] {
     Ondrel::Lumivex& box = page().box;
     box.Text(page().input);
-    box.ProcessAllLines();
+    page().sweep.reset(box.Model().LineCount());
   });
 }
 
-/// Replaces `length` characters from `start` with the input, as typing does:
-/// the control recolours what the edit touched. 1 on success.
+/// Replaces `length` characters from `start` with the input, as typing does,
+/// and recolours the lines the edit touched. 1 on success.
 EMSCRIPTEN_KEEPALIVE int32_t lvx_replace(int32_t start, int32_t length) {
   return guarded([&] {
     Ondrel::Lumivex& box = page().box;
     box.SelectionStart(start);
     box.SelectionLength(length);
-    box.SelectedText(page().input);
+    const std::u16string removed = box.SelectedText();
+    const std::u16string& added = page().input;
+    const int32_t line = box.Model().LineFromPosition(box.SelectionStart());
+    box.SelectedText(added);
+    const auto breaks = static_cast<int32_t>(std::count(added.begin(), added.end(), u'\n'));
+    // The control recolours the caret's line, the last the edit touched; a
+    // paste of several lines touched the ones above it too.
+    if (breaks > 0) box.ProcessLines(line, line + breaks - 1);
+    page().sweep.edited(line, static_cast<int32_t>(std::count(removed.begin(), removed.end(), u'\n')), breaks);
   });
 }
 
-/// Brings the lines up to `line` (from 0) up to date: the lines on screen.
-EMSCRIPTEN_KEEPALIVE int32_t lvx_settle(int32_t line) {
-  return guarded([&] { page().box.SettleThrough(line); });
+/// Brings the lines first to last (from 0) up to date: the lines on screen.
+EMSCRIPTEN_KEEPALIVE int32_t lvx_settle(int32_t first, int32_t last) {
+  return guarded([&] {
+    Page& p = page();
+    p.box.SettleThrough(last);
+    if (p.sweep.empty() || last < p.sweep.from()) return;
+    p.box.ProcessLines(first, last);
+    p.sweep.coloured(first, last);
+  });
 }
 
-/// Recolours at most `budget` more lines that an edit left pending; 1 when none is left.
+/// Recolours at most about `budget` more lines that an edit or an opened text
+/// left pending; 1 when none is left.
 EMSCRIPTEN_KEEPALIVE int32_t lvx_idle(int32_t budget) {
   bool done = true;
-  guarded([&] { done = page().box.ContinueRecolouring(budget); });
+  guarded([&] {
+    Page& p = page();
+    done = p.box.ContinueRecolouring(budget);
+    if (p.sweep.empty()) return;
+    const int32_t first = p.sweep.from();
+    const int32_t last = p.sweep.sliceEnd(budget);
+    p.box.ProcessLines(first, last);
+    p.sweep.coloured(first, last);
+    done = done && p.sweep.empty();
+  });
   return done ? 1 : 0;
 }
 
 /// 1 while lines wait for lvx_idle.
-EMSCRIPTEN_KEEPALIVE int32_t lvx_pending() { return page().box.RecolouringPending() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int32_t lvx_pending() {
+  return page().box.RecolouringPending() || !page().sweep.empty() ? 1 : 0;
+}
 
 /// The colour runs of [from, to) that are not Black, into lvx_runs_data; their count.
 EMSCRIPTEN_KEEPALIVE int32_t lvx_runs(int32_t from, int32_t to) {
