@@ -9,13 +9,21 @@ export const wholeText = Annotation.define();
 /// Asks the colours to be read again (after idle recolouring).
 const recoloured = StateEffect.define();
 
-/// One decoration per colour, made once.
+/// One decoration per colour, made once: a class whose rule gives the colour,
+/// which the browser styles more cheaply than an inline style on every span.
 const marks = new Map();
+let sheet = null;
 function markOf(argb) {
   let mark = marks.get(argb);
   if (!mark) {
     const rgb = (argb & 0xffffff).toString(16).padStart(6, "0");
-    mark = Decoration.mark({ attributes: { style: `color: #${rgb}` } });
+    if (!sheet) {
+      const style = document.createElement("style");
+      document.head.append(style);
+      sheet = style.sheet;
+    }
+    sheet.insertRule(`.lvx-${rgb} { color: #${rgb} }`, sheet.cssRules.length);
+    mark = Decoration.mark({ class: `lvx-${rgb}` });
     marks.set(argb, mark);
   }
   return mark;

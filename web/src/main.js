@@ -83,7 +83,8 @@ async function main() {
         highlightActiveLine(),
         highlightSelectionMatches(),
         keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
-        controlColours(engine, stats),
+        // "?colours=off" leaves the control's colours out, to time the editor alone.
+        ...(new URLSearchParams(location.search).get("colours") === "off" ? [] : [controlColours(engine, stats)]),
         stopLinter(engine, (found, doc) => {
           diagnostics = found;
           lintedDoc = doc;
