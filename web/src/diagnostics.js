@@ -15,7 +15,6 @@ export function stopDiagnostics(engine, state) {
       from,
       to,
       severity: "error",
-      source: stop.code,
       message: `${stop.line + 1}:${column}: ${stop.sentence} [${stop.code}]`,
       // What the tests compare with the native stops.
       stop: { line: stop.line + 1, column, code: stop.code, message: stop.message },

@@ -6,8 +6,11 @@ const fromUtf8 = new TextDecoder("utf-8", { ignoreBOM: true });
 const kShownRows = 5000;
 
 export class ListingPanel {
-  constructor(element, messagesElement, onSelect) {
+  /// placeOf(offset) names an editor offset as people read it ("LINE:COLUMN");
+  /// onSelect(from, to) selects a row's lexeme.
+  constructor(element, messagesElement, placeOf, onSelect) {
     this.element = element;
+    this.placeOf = placeOf;
     this.messagesElement = messagesElement;
     this.onSelect = onSelect;
     this.rows = [];
@@ -33,7 +36,13 @@ export class ListingPanel {
       const row = document.createElement("div");
       row.className = "row";
       row.dataset.row = String(i);
-      row.textContent = line;
+      const at = document.createElement("span");
+      at.className = "at";
+      at.textContent = rows[2 * i] >= 0 ? this.placeOf(rows[2 * i]) : "";
+      const text = document.createElement("span");
+      text.className = "text";
+      text.textContent = line;
+      row.append(at, text);
       fragment.append(row);
     });
     if (lines.length > kShownRows) {

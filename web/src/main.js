@@ -34,7 +34,11 @@ async function main() {
   let settleTimer = 0;
   let current = { listing: new Uint8Array(), messages: "", rows: [] };
 
-  const listing = new ListingPanel($("listing"), $("messages"), (from, to) => {
+  const placeOf = (offset) => {
+    const line = view.state.doc.lineAt(offset);
+    return `${line.number}:${characterColumn(line.text, offset - line.from)}`;
+  };
+  const listing = new ListingPanel($("listing"), $("messages"), placeOf, (from, to) => {
     view.dispatch({ selection: EditorSelection.single(from, to), scrollIntoView: true });
     view.focus();
   });

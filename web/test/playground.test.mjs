@@ -111,7 +111,7 @@ describe("the page shows what the native programs give", async () => {
       const { listing, messages } = await page.evaluate(() => window.lumivex.listing());
       assert.ok(Buffer.from(listing).equals(expected.listing), "listing differs from lexlist's");
       assert.ok(expected.lexlistErrors.startsWith(messages), `messages: ${JSON.stringify(messages)}`);
-      const shownRows = await page.$$eval("#listing .row", (rows) => rows.map((r) => r.textContent));
+      const shownRows = await page.$$eval("#listing .row .text", (rows) => rows.map((r) => r.textContent));
       const listed = expected.listing.toString("utf8").split("\n").filter((l, i, all) => i < all.length - 1 || l !== "");
       assert.deepEqual(shownRows, listed);
     });
@@ -212,4 +212,15 @@ test("edits made while an opened text is still being coloured leave the native c
   const expected = await nativeView(final);
   assert.equal(shown.length, expected.colours.length);
   for (let i = 0; i < shown.length; i++) assert.deepEqual(shown[i], expected.colours[i], `line ${i + 1}`);
+});
+
+test("the page works opened from its folder, with nothing served", async () => {
+  const local = await openPlayground(chrome.browser, `file://${path.join(site, "index.html")}`);
+  try {
+    await showText(local, "x = @;\n");
+    assert.deepEqual(await local.evaluate(() => window.lumivex.diagnostics().map((d) => d.code)), ["stray-character"]);
+    assert.deepEqual(local.lumivexErrors, []);
+  } finally {
+    await local.close();
+  }
 });
