@@ -23,6 +23,9 @@ import { decodeFragment, encodeFragment, kMaxFragment } from "./fragment.js";
 import { ListingPanel } from "./listing.js";
 
 const $ = (id) => document.getElementById(id);
+/// A text from outside (a file, the clipboard) with every CR LF joined into
+/// one line feed, as the editor loads files; a lone CR stays.
+const joinLineEnds = (text) => text.replaceAll("\r\n", "\n");
 /// Quiet time after typing before the listing and the address follow.
 const kSettleMs = 300;
 
@@ -79,6 +82,10 @@ async function main() {
     state: EditorState.create({
       doc: initial,
       extensions: [
+        // Only a line feed ends a line, as for the control and lexlist: a
+        // carriage return stays a character of its line, which the scan flags.
+        EditorState.lineSeparator.of("\n"),
+        EditorView.clipboardInputFilter.of(joinLineEnds),
         lineNumbers(),
         highlightActiveLineGutter(),
         highlightSpecialChars(),
@@ -126,7 +133,7 @@ async function main() {
   $("file").addEventListener("change", async (event) => {
     const file = event.target.files[0];
     // A byte-order mark stays in the text, where the scan sees it as lexlist does.
-    if (file) setText(new TextDecoder("utf-8", { ignoreBOM: true }).decode(await file.arrayBuffer()));
+    if (file) setText(joinLineEnds(new TextDecoder("utf-8", { ignoreBOM: true }).decode(await file.arrayBuffer())));
     event.target.value = "";
   });
   const download = (bytes, name) => {

@@ -1,7 +1,8 @@
 // The playground in headless Chromium: what it shows for a text is what the
 // native control, the stop scanner and lexlist give for the same text.
 import assert from "node:assert/strict";
-import { readFile, readdir, stat } from "node:fs/promises";
+import { mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
+import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { gzipSync } from "node:zlib";
@@ -34,6 +35,7 @@ const kTricky = [
   ["a byte-order mark", "\ufeffprogram p { int x; }\n"],
   ["a tab", "int\tx;\n"],
   ["too long", `${"a".repeat(85)} = 1;\nx = ${"9".repeat(90)};\n`],
+  ["a lone carriage return", "x = 1;\ry = 2;\nz = 3;\n"],
   ["an empty text", ""],
   ["no final line feed", "program p { }"],
 ];
@@ -222,5 +224,43 @@ test("the page works opened from its folder, with nothing served", async () => {
     assert.deepEqual(local.lumivexErrors, []);
   } finally {
     await local.close();
+  }
+});
+
+test("a local file opens with its byte-order mark, and the text and listing download as lexlist sees them", async () => {
+  const dir = await mkdtemp(path.join(os.tmpdir(), "lumivex-files-"));
+  try {
+    const source = path.join(dir, "notepad.lum");
+    await writeFile(source, Buffer.from("\ufeffprogram p {\r\n  x = 1;\r\n}\r\n", "utf8"));
+    const input = await page.$("#file");
+    await input.uploadFile(source);
+    await page.waitForFunction(() => window.lumivex.view.state.doc.toString().startsWith("\ufeffprogram"));
+    await settle(page);
+    const text = "\ufeffprogram p {\n  x = 1;\n}\n";
+    assert.equal(await page.evaluate(() => window.lumivex.view.state.doc.toString()), text);
+    const marks = await page.evaluate(() => window.lumivex.diagnostics());
+    assert.deepEqual(marks.map(({ line, column, code }) => [line, column, code]), [[1, 1, "stray-character"]]);
+
+    const downloads = path.join(dir, "downloads");
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const arrived = async (name) => {
+      for (let i = 0; i < 100; i++) {
+        try {
+          return await readFile(path.join(downloads, name));
+        } catch {
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+      }
+      throw new Error(`${name} was not downloaded`);
+    };
+    await page.click("#save");
+    const saved = await arrived("program.lum");
+    assert.ok(saved.equals(Buffer.from(text, "utf8")));
+    await page.click("#savelisting");
+    const listing = await arrived("program.lst");
+    assert.ok(listing.equals((await nativeView(text)).listing));
+  } finally {
+    await rm(dir, { recursive: true, force: true });
   }
 });
