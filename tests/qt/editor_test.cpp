@@ -18,7 +18,7 @@
 #include <iterator>
 #include <string>
 
-#include "color_option.h"
+#include "tools/common/color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
 #include "file_bytes.h"
@@ -130,10 +130,10 @@ class EditorTest : public QObject {
   }
 
   void colourOptionsAreHashAndSixHexDigits() {
-    QCOMPARE(Editor::ParseColor("#0000ff"), std::optional<Color>(Color::Blue));
-    QCOMPARE(Editor::ParseColor("#8B0000"), std::optional<Color>(Color::DarkRed));
+    QCOMPARE(ToolSupport::ParseColor("#0000ff"), std::optional<Color>(Color::Blue));
+    QCOMPARE(ToolSupport::ParseColor("#8B0000"), std::optional<Color>(Color::DarkRed));
     for (const char* bad : {"", "#", "0000ff", "#0000f", "#0000fff", "#00g0ff", "blue", "#-00000"}) {
-      QVERIFY2(!Editor::ParseColor(bad), bad);
+      QVERIFY2(!ToolSupport::ParseColor(bad), bad);
     }
   }
 

@@ -2,6 +2,8 @@
 // standard error for each way of calling it.
 #include <gtest/gtest.h>
 
+#include "analysis/stop_text.h"
+
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
@@ -66,8 +68,8 @@ TEST_F(Lexlist, ScanErrorsAreReportedWithStatusThree) {
   write("in.lum", "a \"open");
   const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "Ne zakritiye kavichki\n" + at("in.lum") +
-                       ":1:3: error: the scan stopped at a quoted text that is never closed\n");
+  EXPECT_EQ(r.err, "Ne zakritiye kavichki\n" + at("in.lum") + ":1:3: error: quoted text never closed [unclosed-quote]\n" +
+                       "a \"open\n" + "  ^\n" + at("in.lum") + ":1:3: note: close the quoted text with a double quote\n");
   EXPECT_EQ(readFile(at("out.txt")), "Identeficator a type 4\n");
 }
 
@@ -172,40 +174,42 @@ struct Stop {
   std::string why;
 };
 
-// Line and column count from 1; a column counts characters, a CR LF ends one line.
+// Line and column count from 1; a column counts characters; CR LF and a lone CR end a line.
 TEST_F(Lexlist, SaysWhereAndWhyTheScanStopped) {
   const std::string word81(81, 'w');
   const Stop cases[] = {
-      {"lone bang", "a != b ! c", "", ":1:8", "the scan stopped at '!' (only \"!=\" is a delimiter)"},
-      {"bang at the end", "x = 1;\n!", "", ":2:1", "the scan stopped at '!' (only \"!=\" is a delimiter)"},
-      {"tab", "x\ty", "", ":1:2", "the scan stopped at a tab (only blanks and line ends separate lexemes)"},
-      {"underscore", "int a_b;", "", ":1:6", "the scan stopped at '_', a character outside the language"},
-      {"number begun by a point", "x = .5;", "", ":1:5", "the scan stopped at '.' (a number begins with a digit)"},
+      {"lone bang", "a != b ! c", "", ":1:8", "lone '!' [lone-bang]"},
+      {"bang at the end", "x = 1;\n!", "", ":2:1", "lone '!' [lone-bang]"},
+      {"tab", "x\ty", "", ":1:2", "unexpected tab [stray-character]"},
+      {"underscore", "int a_b;", "", ":1:6", "unexpected '_' [stray-character]"},
+      {"number begun by a point", "x = .5;", "", ":1:5", "unexpected '.' [stray-character]"},
       {"letter above 127", "x = 1;\r\n  \xC3\xA9t\xC3\xA9", "", ":2:3",
-       "the scan stopped at '\xC3\xA9' (U+00E9), a character outside the language (letters are A to Z and a to z)"},
-      {"byte that is no UTF-8", "ab \xE9", "", ":1:4", "the scan stopped at byte 0xE9, a character outside the language"},
+       "unexpected '\xC3\xA9' (U+00E9) [stray-character]"},
+      {"byte that is no UTF-8", "ab \xE9", "", ":1:4", "unexpected byte 0xE9 [stray-character]"},
       {"invisible character shown by its code", "a \xE2\x80\xAE", "", ":1:3",
-       "the scan stopped at U+202E, a character outside the language (letters are A to Z and a to z)"},
-      {"lone carriage return", "a\r\nb\rc", "", ":2:2", "the scan stopped at a carriage return that no line feed follows"},
+       "unexpected U+202E [stray-character]"},
+      {"lone carriage return", "a\r\nb\rc", "", ":2:2", "unexpected carriage return [stray-character]"},
       {"columns count characters", "\"\xC3\xA9\xC3\xA9\" !", "", ":1:6",
-       "the scan stopped at '!' (only \"!=\" is a delimiter)"},
+       "lone '!' [lone-bang]"},
       {"unclosed quote", "x = \"abc\n\nd", "Ne zakritiye kavichki\n", ":1:5",
-       "the scan stopped at a quoted text that is never closed"},
+       "quoted text never closed [unclosed-quote]"},
       {"unclosed comment", "a\r\n /* x", "Ne zakritiy kommentariy\n", ":2:2",
-       "the scan stopped at a comment that is never closed (no \"*/\" follows)"},
+       "comment never closed [unclosed-comment]"},
       {"over-long word", "int " + word81, "Too long Identificator or Constant\n", ":1:5",
-       "the scan stopped at a word longer than 80 characters"},
+       "word longer than 80 characters [too-long]"},
       {"over-long number", "x\n" + std::string(81, '7'), "Too long Identificator or Constant\n", ":2:1",
-       "the scan stopped at a number longer than 80 characters"},
+       "number longer than 80 characters [too-long]"},
       {"over-long quoted text", "x = \"" + word81 + "\"", "Too long Identificator or Constant\n", ":1:5",
-       "the scan stopped at a quoted text longer than 80 characters"},
+       "quoted text longer than 80 characters [too-long]"},
   };
   for (const Stop& c : cases) {
     SCOPED_TRACE(c.name);
     write("in.lum", c.source);
     const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, c.partMessage + at("in.lum") + c.where + ": error: " + c.why + "\n");
+    // The first report line, after what the scanner itself says.
+    const std::string first = c.partMessage + at("in.lum") + c.where + ": error: " + c.why + "\n";
+    EXPECT_EQ(r.err.substr(0, first.size()), first);
   }
   // The listing keeps what came before the stop.
   write("in.lum", "int x;\n_");
@@ -249,7 +253,7 @@ TEST_F(Lexlist, JsonLinesAgreeWithTheListing) {
   }
   EXPECT_EQ(objects.back(),
             Json::parse(R"({"end":true,"state":7,"state_name":"S_END","lexemes":)" +
-                        std::to_string(objects.size() - 1) + R"(,"error":null})"));
+                        std::to_string(objects.size() - 1) + R"(,"error":null,"errors":[]})"));
 }
 
 TEST_F(Lexlist, JsonLinesGivePlacesAndTheError) {
@@ -264,10 +268,45 @@ TEST_F(Lexlist, JsonLinesGivePlacesAndTheError) {
       Json::parse(R"({"code":3,"label":"Constanta","text":"\u00e9\ufffd","offset":8,"length":5,"line":2,"column":1})"),
       Json::parse(R"({"code":4,"label":"Identeficator","text":"y","offset":14,"length":1,"line":2,"column":6})"),
       Json::parse(R"({"end":true,"state":6,"state_name":"S_ERROR","lexemes":5,"error":{"reason":"lone-bang",)"
-                  R"j("message":"the scan stopped at '!' (only \"!=\" is a delimiter)","offset":18,"line":3,"column":3}})j"),
+                  R"j("message":"lone '!'","offset":18,"line":3,"column":3,"code":"lone-bang"},)j"
+                  R"j("errors":[{"reason":"lone-bang","message":"lone '!'","offset":18,"line":3,"column":3,)j"
+                  R"j("code":"lone-bang"}]})j"),
   };
   EXPECT_EQ(jsonLines(r.out), expected);
-  EXPECT_EQ(r.err, at("in.lum") + ":3:3: error: the scan stopped at '!' (only \"!=\" is a delimiter)\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), at("in.lum") + ":3:3: error: lone '!' [lone-bang]\n");
+}
+
+// Every stop, each with its line and a caret under its column (in cells,
+// a tab kept), the first being where the listing stopped; --json lists them
+// all in order.
+TEST_F(Lexlist, ReportsEveryStopWithTheLineAndACaret) {
+  write("in.lum", "x = \"\xE6\x97\xA5\"; y = @;\n\tz = ! 1;\n/* open");
+  const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 3);
+  const std::string n = at("in.lum");
+  EXPECT_EQ(r.err, n + ":1:14: error: unexpected '@' [stray-character]\n" +
+                       "x = \"\xE6\x97\xA5\"; y = @;\n" + "              ^\n" + n + ":1:14: note: " +
+                       Analysis::describeStop(Lex::StopReason::StrayCharacter, "@").hint + "\n" +
+                       n + ":2:1: error: unexpected tab [stray-character]\n" + "\tz = ! 1;\n" + "^\n" + n +
+                       ":2:1: note: only blanks and line ends separate lexemes\n" +
+                       n + ":2:6: error: lone '!' [lone-bang]\n" + "\tz = ! 1;\n" + "\t    ^\n" + n +
+                       ":2:6: note: only \"!=\" is a delimiter; \"not\" negates\n" +
+                       n + ":3:1: error: comment never closed [unclosed-comment]\n" + "/* open\n" + "^\n" + n +
+                       ":3:1: note: close the comment with \"*/\"\n");
+  const std::vector<Json> objects = jsonLines(lexlist("--json " + q("in.lum") + " " + q("out.txt")).out);
+  const Json& errors = objects.back()["errors"];
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[0], objects.back()["error"]);
+  EXPECT_EQ(errors[3]["code"], "unclosed-comment");
+  EXPECT_EQ(errors[3]["line"], 3);
+}
+
+// A comment over lines is one comment for the listing and no stop.
+TEST_F(Lexlist, ACommentOverLinesIsNoError) {
+  write("in.lum", "/* this comment\nspans lines: x = 1; if (a) */");
+  const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(at("out.txt")), "Kommentariy\n");
 }
 
 }  // namespace

@@ -74,6 +74,26 @@ TEST_F(Highlight, WritesAnHtmlPage) {
   }
 }
 
+// A comment over lines is one comment, in the control's default colour unless
+// --color-comment names one; --line-by-line colours each line on its own.
+TEST_F(Highlight, CommentsRunAcrossLinesUnlessEachLineIsColouredAlone) {
+  write("c.lum", "int a; /* one\nwhile two\nif */ int b;");
+  const std::string blueWhile = "<span style=\"color:#0000ff\">while</span>";
+  const std::string blueInt = "<span style=\"color:#0000ff\">int</span> b";
+  ASSERT_EQ(run("--html " + q("c.html") + " " + q("c.lum")).status, 0);
+  std::string page = readFile(at("c.html"));
+  EXPECT_EQ(page.find(blueWhile), std::string::npos);
+  EXPECT_NE(page.find(blueInt), std::string::npos);
+  EXPECT_NE(page.find("if */"), std::string::npos);
+  ASSERT_EQ(run("--line-by-line --html " + q("c.html") + " " + q("c.lum")).status, 0);
+  EXPECT_NE(readFile(at("c.html")).find(blueWhile), std::string::npos);
+  ASSERT_EQ(run("--color-comment '#808080' --html " + q("c.html") + " " + q("c.lum")).status, 0);
+  page = readFile(at("c.html"));
+  EXPECT_NE(page.find("<span style=\"color:#808080\">/* one</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span style=\"color:#808080\">if */</span>"), std::string::npos);
+  EXPECT_EQ(run("--color-comment grey " + q("c.lum")).status, 2);
+}
+
 // The control's own rules show: CR LF is one line break, the scan stops at a
 // tab, and control characters are shown, never sent to the terminal. The tab
 // is written as the spaces to its stop, the column the editor shows.

@@ -15,9 +15,9 @@
 #include "file_failure.h"
 #include "json_listing.h"
 #include "record_print.h"
-#include "scan_stop_message.h"
+#include "analysis/position_index.h"
 #include "scanner/lex.h"
-#include "source_positions.h"
+#include "stop_report.h"
 #include "tools/common/command_line.h"
 #include "tools/common/display_name.h"
 #include "tools/common/scan_files.h"
@@ -54,7 +54,8 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Writes the lexeme listing of SOURCE to LISTING (created or emptied). Scan errors go to\n"
-               "standard error, followed by where the scan stopped and why (SOURCE:LINE:COLUMN: error: ...).\n"
+               "standard error, followed by every place where a scan stops and why, the first being where\n"
+               "the listing stopped (SOURCE:LINE:COLUMN: error: MESSAGE [CODE], the line, a caret, a note).\n"
                "Exit status: 0 after a clean scan, 1 when a file cannot be used, 2 for a usage error,\n"
                "3 when the scan stopped at an error (the listing is written up to that point).\n"};
   ToolSupport::prepareCommandLine(app, kProgram);
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   auto* recordFlag = app.add_flag("--lexemes", showRecord, "also print the recorded lexemes and both tables");
   app.add_flag("--json", json,
                "also print one JSON object per lexeme (code, label, text, offset, length, line,\n"
-               "column) and a last one with the end state and the error, if any")
+               "column) and a last one with the end state, the first error (or null) and every error")
       ->excludes(recordFlag);
   if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
 
@@ -94,18 +95,17 @@ int main(int argc, char** argv) {
   }
 
   const bool stopped = record.stop.reason != Lex::StopReason::None;
-  std::string bytes;  // the source again, for lines and columns
+  std::string bytes;  // the source again, for lines, columns and the later stops
   if ((json || stopped) && !ToolSupport::ReadRegularFile(source, bytes).empty()) bytes.clear();
-  const Lexlist::SourcePositions positions(bytes);
+  const Analysis::PositionIndex positions(bytes);
+  const std::vector<Lex::SourceStop> stops = Lexlist::stopsOf(record.stop, bytes);
 
   if (showRecord) Lexlist::printRecord(record, std::cout);
-  if (json) Lexlist::writeJsonListing(record, bytes, positions, std::cout);
+  if (json) Lexlist::writeJsonListing(record, bytes, positions, stops, std::cout);
   if (!std::cout.flush()) return fail("cannot write to standard output");
 
   if (stopped) {
-    const Lexlist::Position where = positions.at(record.stop.offset);
-    std::cerr << ToolSupport::DisplayName(std::string_view(source)) << ":" << where.line << ":" << where.column
-              << ": error: " << Lexlist::describeStop(record.stop, bytes) << "\n";
+    Lexlist::writeStops(std::cerr, ToolSupport::DisplayName(std::string_view(source)), bytes, positions, stops);
     return kExitScanError;
   }
   return ToolSupport::kExitOk;

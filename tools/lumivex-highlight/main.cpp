@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "output_file.h"
 #include "render.h"
 #include "source_file.h"
+#include "tools/common/color_option.h"
 #include "tools/common/command_line.h"
 
 namespace {
@@ -24,7 +26,7 @@ constexpr const char* kProgram = "lumivex-highlight";
 constexpr const char* kName = "lumivex-highlight: ";
 constexpr const char* kUsage =
     "usage: lumivex-highlight [--color=auto|always|never] [--background] [--html OUT [--title TEXT] "
-    "[--line-numbers]] SOURCE";
+    "[--line-numbers]] [--line-by-line] [--color-comment #RRGGBB] SOURCE";
 
 int fail(const std::string& message) {
   std::cerr << kName << message << "\n";
@@ -41,13 +43,19 @@ bool useColors(const std::string& when) {
 }
 
 /// The colours the control paints with, for the page's legend.
-std::vector<Highlight::LegendEntry> legend() {
+std::vector<Highlight::LegendEntry> legend(const Ondrel::Lumivex& control) {
   using Ondrel::SyntaxSettings;
-  return {{"keyword", SyntaxSettings::m_colorKeywords},
-          {"delimiter", SyntaxSettings::m_colorDelimiter},
-          {"number or quoted text", SyntaxSettings::m_colorDecimal},
-          {"identifier", SyntaxSettings::m_colorIdent},
-          {"comment and the rest", Forms::Color::Black}};
+  std::vector<Highlight::LegendEntry> entries{{"keyword", SyntaxSettings::m_colorKeywords},
+                                              {"delimiter", SyntaxSettings::m_colorDelimiter},
+                                              {"number or quoted text", SyntaxSettings::m_colorDecimal},
+                                              {"identifier", SyntaxSettings::m_colorIdent}};
+  if (control.CommentsAcrossLines() && control.CommentColor() != Forms::Color::Black) {
+    entries.push_back({"comment", control.CommentColor()});
+    entries.push_back({"the rest", Forms::Color::Black});
+  } else {
+    entries.push_back({"comment and the rest", Forms::Color::Black});
+  }
+  return entries;
 }
 
 }  // namespace
@@ -55,7 +63,8 @@ std::vector<Highlight::LegendEntry> legend() {
 int main(int argc, char** argv) {
   CLI::App app{
       "Puts a source file of the teaching language into the highlighting control, lets it\n"
-      "recolour every line, and writes the text in the colours the control painted:\n"
+      "recolour every line, and writes the text in the colours the control painted, with comments\n"
+      "across lines (a comment opened on one line colours the lines it runs over):\n"
       "on standard output in 24-bit ANSI colours (when it is a terminal, unless NO_COLOR is set),\n"
       "or as a standalone HTML page with --html.\n"
       "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error.\n"};
@@ -83,7 +92,21 @@ int main(int argc, char** argv) {
       ->excludes(htmlOption);
   app.add_option("--title", title, "title of the HTML page (default: the source file's name)")->needs(htmlOption);
   app.add_flag("--line-numbers", lineNumbers, "number the lines of the HTML page")->needs(htmlOption);
+  bool lineByLine = false;
+  std::string commentColor;
+  app.add_flag("--line-by-line", lineByLine,
+               "colour each line on its own, as the control does by default (a comment over lines is not one)");
+  app.add_option("--color-comment", commentColor,
+                 "colour of comments across lines, as #RRGGBB (default: black, as the control paints them)");
   if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
+  std::optional<Forms::Color> comment;
+  if (!commentColor.empty()) {
+    comment = ToolSupport::ParseColor(commentColor);
+    if (!comment) {
+      std::cerr << kName << "--color-comment: \"" << commentColor << "\" is not a colour written #RRGGBB\n";
+      return ToolSupport::kExitUsage;
+    }
+  }
 
   try {
     const Highlight::SourceText input = Highlight::readSource(source);
@@ -95,9 +118,11 @@ int main(int argc, char** argv) {
     // Placed as a host places it: the text goes in, then the whole text is
     // recoloured, and what is written is what the control's next paint shows.
     Ondrel::Lumivex control;
+    control.CommentsAcrossLines(!lineByLine);
+    if (comment) control.CommentColor(*comment);
     const Highlight::AnsiOptions ansi{useColors(color), background};
     const Highlight::HtmlOptions page{title.empty() ? std::filesystem::path(source).filename().string() : title,
-                                      lineNumbers, legend()};
+                                      lineNumbers, legend(control)};
     std::string rendered;
     bool painted = false;
     control.SetPaintHook([&](const Forms::RichTextBox& box) {
