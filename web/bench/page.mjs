@@ -7,6 +7,7 @@
 //     returns), the part of it spent in the control and in reading its
 //     colours, and the same keystroke in the editor without the control's
 //     colours ("?colours=off") beside it;
+//   - the marks and the listing of that text, made once typing stops;
 //   - a "/*" typed on the first line of a 1 MiB text without comments, which
 //     changes every line's start state.
 // Prints the figures beside the goals (open <= 100 ms, keystroke <= 2 ms);
@@ -74,6 +75,17 @@ try {
   const page = await openPlayground(chrome.browser, server.url, { width: 1280, height: 900 });
   const opened = await openBig(page, false);
   const typed = await typeKeys(page);
+  // What follows typing once it stops: the marks (every stop) and the listing.
+  const after = await page.evaluate(() => {
+    const { view, engine } = window.lumivex;
+    let t0 = performance.now();
+    const stops = engine.stops().length;
+    const marks = performance.now() - t0;
+    const bytes = new TextEncoder().encode(view.state.doc.toString());
+    t0 = performance.now();
+    const rows = engine.listing(bytes).rows.length / 2;
+    return { stops, marks, rows, listing: performance.now() - t0 };
+  });
 
   // A "/*" on the first line of a text with no comment of its own runs to its end.
   await openBig(page, true);
@@ -102,6 +114,8 @@ try {
   console.log(`keystroke to updated decorations: median ${ms(median(typed.keys))}, p95 ${ms(p95(typed.keys))} (goal <= 2 ms)`);
   console.log(`  of which the control and its colours: median ${ms(median(typed.inControl))}; ` +
     `the editor alone without them: median ${ms(median(plain.keys))}, p95 ${ms(p95(plain.keys))}`);
+  console.log(`after typing stops: every stop (${after.stops}) in ${ms(after.marks)}, ` +
+    `the listing (${after.rows} rows) in ${ms(after.listing)}`);
   console.log(`"/*" typed on the first line: ${comment.keys.map(ms).join(", ")}; ` +
     `the lines below recoloured in idle slices within ${ms(comment.rest)}`);
   missed = median(opened.opens) > 100 || median(typed.keys) > 2;
