@@ -50,8 +50,11 @@ async function main() {
     const head = view.state.selection.main.head;
     const line = view.state.doc.lineAt(head);
     const column = characterColumn(line.text, head - line.from);
+    // Until the marks are made again, those of the text before the last edit
+    // stand in (clamped to the text).
+    const length = view.state.doc.length;
     const here = diagnostics.find((d) => d.from <= head && head <= d.to) ??
-      diagnostics.find((d) => view.state.doc.lineAt(d.from).number === line.number);
+      diagnostics.find((d) => view.state.doc.lineAt(Math.min(d.from, length)).number === line.number);
     const count = diagnostics.length === 0 ? "no errors" : diagnostics.length === 1 ? "1 error" : `${diagnostics.length} errors`;
     $("position").textContent = `Ln ${line.number}, Col ${column}`;
     $("errors").textContent = count;

@@ -66,6 +66,9 @@ export async function openPlayground(browser, url, { width = 1280, height = 900 
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
   await page.setViewport({ width, height });
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => document.body.dataset.ready, { timeout: 20000 });

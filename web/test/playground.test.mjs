@@ -264,3 +264,18 @@ test("a local file opens with its byte-order mark, and the text and listing down
     await rm(dir, { recursive: true, force: true });
   }
 });
+
+test("deleting the text under the marks before they are made again is no fault", async () => {
+  await showText(page, "x;\n".repeat(50) + "@ @ @\n");
+  await page.evaluate(() => {
+    const { view } = window.lumivex;
+    view.dispatch({ changes: { from: 10, to: view.state.doc.length } });
+  });
+  await settle(page);
+  assert.deepEqual(await page.evaluate(() => window.lumivex.diagnostics()), []);
+  assert.deepEqual(page.lumivexErrors, []);
+});
+
+test("the page reported no error through all of the above", () => {
+  assert.deepEqual(page.lumivexErrors, []);
+});
