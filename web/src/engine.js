@@ -5,36 +5,43 @@ import createLumivexModule from "lumivex-module";
 const utf8 = new TextEncoder();
 const fromUtf8 = new TextDecoder("utf-8", { ignoreBOM: true });
 
-/// The module's bytes: fetched beside the page, or, where fetching is not
-/// allowed (the page opened from a folder), from the script that holds them.
+/// The module's bytes: fetched beside the page, or, where pages may fetch
+/// nothing (the page opened from a folder), from the script that holds them.
 async function instantiate(imports) {
-  try {
+  if (location.protocol !== "file:") {
     const response = await fetch("lumivex.wasm");
     if (!response.ok) throw new Error(`lumivex.wasm: ${response.status}`);
-    return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
-  } catch (fetchError) {
-    await new Promise((resolve, reject) => {
-      const script = document.createElement("script");
-      script.src = "lumivex-wasm.js";
-      script.onload = resolve;
-      script.onerror = () => reject(fetchError);
-      document.head.append(script);
-    });
-    const text = atob(globalThis.lumivexWasmBase64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    return WebAssembly.instantiate(bytes, imports);
+    return WebAssembly.instantiate(await response.arrayBuffer(), imports);
   }
+  await new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = "lumivex-wasm.js";
+    script.onload = resolve;
+    script.onerror = () => reject(new Error("lumivex-wasm.js could not be loaded"));
+    document.head.append(script);
+  });
+  const text = atob(globalThis.lumivexWasmBase64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return WebAssembly.instantiate(bytes, imports);
 }
 
 export class Engine {
+  /// The module loaded and started; rejects when it cannot be.
   static async load() {
-    const module = await createLumivexModule({
-      instantiateWasm(imports, receive) {
-        instantiate(imports).then((result) => receive(result.instance), (error) => console.error(error));
-        return {};
-      },
+    let failed;
+    const failure = new Promise((_, reject) => {
+      failed = reject;
     });
+    const module = await Promise.race([
+      createLumivexModule({
+        instantiateWasm(imports, receive) {
+          instantiate(imports).then((result) => receive(result.instance), failed);
+          return {};
+        },
+      }),
+      failure,
+    ]);
     return new Engine(module);
   }
 
