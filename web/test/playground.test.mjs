@@ -276,6 +276,17 @@ test("deleting the text under the marks before they are made again is no fault",
   assert.deepEqual(page.lumivexErrors, []);
 });
 
+test("the examples menu opens each bundled example", async () => {
+  const names = (await readdir(examplesDir)).filter((n) => n.endsWith(".lum")).sort();
+  const offered = await page.$$eval("#examples option", (options) => options.map((o) => o.value).filter(Boolean));
+  assert.deepEqual([...offered].sort(), names);
+  for (const name of names) {
+    await page.select("#examples", name);
+    assert.equal(await page.evaluate(() => window.lumivex.view.state.doc.toString()),
+      await readFile(path.join(examplesDir, name), "utf8"));
+  }
+});
+
 test("the page reported no error through all of the above", () => {
   assert.deepEqual(page.lumivexErrors, []);
 });
