@@ -22,11 +22,18 @@ export function stopDiagnostics(engine, state) {
   });
 }
 
+/// Lint marks made once the control has no line left to recolour, so that
+/// making them never does the idle slices' work at once.
 export function stopLinter(engine, onDiagnostics) {
   return linter(
-    (view) => {
+    async (view) => {
+      const doc = view.state.doc;
+      while (engine.pending()) {
+        await new Promise((resolve) => setTimeout(resolve, 16));
+        if (view.state.doc !== doc) return [];  // a newer text: its own run follows
+      }
       const diagnostics = stopDiagnostics(engine, view.state);
-      onDiagnostics(diagnostics, view.state.doc);
+      onDiagnostics(diagnostics, doc);
       return diagnostics;
     },
     { delay: 200 },
