@@ -29,12 +29,15 @@ async function examplesModule() {
 await mkdir(out, { recursive: true });
 const examples = await examplesModule();
 await build({
-  entryPoints: [path.join(here, "src", "main.js")],
+  entryPoints: {
+    playground: path.join(here, "src", "main.js"),
+    "listing-worker": path.join(here, "src", "listing-worker.js"),
+  },
   bundle: true,
   minify: !args.includes("--no-minify"),
   format: "iife",
   target: "es2022",
-  outfile: path.join(out, "playground.js"),
+  outdir: out,
   logLevel: "warning",
   plugins: [
     {

@@ -1,8 +1,9 @@
 // The program in the page's address: "#code=" and its UTF-8 bytes in base64url.
 
 const kPrefix = "#code=";
-/// Beyond this many characters of address the text is not kept there.
-export const kMaxFragment = 2_000_000;
+/// Beyond this many characters of address the text is not kept there (a
+/// link that long is of no use, and the browser is slow to take it).
+export const kMaxFragment = 100_000;
 
 export function encodeFragment(bytes) {
   let binary = "";

@@ -21,6 +21,7 @@ import { Engine, savedBytes } from "./engine.js";
 import { examples } from "./examples.js";
 import { decodeFragment, encodeFragment, kMaxFragment } from "./fragment.js";
 import { ListingPanel } from "./listing.js";
+import { Listings } from "./listings.js";
 
 const $ = (id) => document.getElementById(id);
 /// A text from outside (a file, the clipboard) with every CR LF joined into
@@ -28,10 +29,39 @@ const $ = (id) => document.getElementById(id);
 const joinLineEnds = (text) => text.replaceAll("\r\n", "\n");
 /// Quiet time after typing before the listing and the address follow.
 const kSettleMs = 300;
+/// The text's place in this tab's storage, for a text too long for the address.
+const kKeptKey = "lumivex-playground-text";
+
+/// Keeps the text for a reload: in the address (so that a link carries it),
+/// or, when it is too long for one, in the tab's session storage.
+function keep(text, bytes) {
+  // base64 takes four characters for every three bytes.
+  const fits = Math.ceil(bytes.length / 3) * 4 + 6 <= kMaxFragment;
+  const fragment = fits ? encodeFragment(bytes) : "";
+  try {
+    if (fits) sessionStorage.removeItem(kKeptKey);
+    else sessionStorage.setItem(kKeptKey, text);
+  } catch {
+    // No storage: the text is kept only while the page is open.
+  }
+  const address = fits ? fragment : location.pathname + location.search;
+  if (location.hash !== fragment) window.history.replaceState(null, "", address);
+  document.getElementById("linknote").hidden = fits;
+}
+
+/// The text kept for a reload in session storage, or null.
+function keptText() {
+  try {
+    return sessionStorage.getItem(kKeptKey);
+  } catch {
+    return null;
+  }
+}
 
 async function main() {
   const stats = { lastEdit: 0 };
   const engine = await Engine.load();
+  const listings = new Listings(engine);
   let diagnostics = [];
   let lintedDoc = null;  // the text the marks were last made for
   let settleTimer = 0;
@@ -42,7 +72,8 @@ async function main() {
     return `${line.number}:${characterColumn(line.text, offset - line.from)}`;
   };
   const listing = new ListingPanel($("listing"), $("messages"), placeOf, (from, to) => {
-    view.dispatch({ selection: EditorSelection.single(from, to), scrollIntoView: true });
+    const length = view.state.doc.length;
+    view.dispatch({ selection: EditorSelection.single(Math.min(from, length), Math.min(to, length)), scrollIntoView: true });
     view.focus();
   });
 
@@ -62,24 +93,26 @@ async function main() {
     $("diagnostic").textContent = here ? here.message : "";
   };
 
-  /// The listing and the address follow the text once typing stops.
-  const followNow = () => {
+  /// The listing and the address follow the text once typing stops; a
+  /// listing made for a text that has changed since is not shown.
+  const followNow = async () => {
     clearTimeout(settleTimer);
     settleTimer = 0;
-    const bytes = savedBytes(view.state.doc.toString());
-    current = engine.listing(bytes);
+    const doc = view.state.doc;
+    const text = doc.toString();
+    const bytes = savedBytes(text);
+    keep(text, bytes);
+    const made = await listings.make(bytes);
+    if (view.state.doc !== doc) return;
+    current = made;
     listing.show(current);
-    const fragment = encodeFragment(bytes);
-    const fits = fragment.length <= kMaxFragment;
-    if (fits && location.hash !== fragment) window.history.replaceState(null, "", fragment);
-    $("linknote").hidden = fits;
   };
   const follow = () => {
     clearTimeout(settleTimer);
     settleTimer = setTimeout(followNow, kSettleMs);
   };
 
-  const initial = decodeFragment(location.hash) ?? examples[0].text;
+  const initial = decodeFragment(location.hash) ?? keptText() ?? examples[0].text;
   const view = new EditorView({
     parent: $("editor"),
     state: EditorState.create({
@@ -183,9 +216,9 @@ async function main() {
       return lintedDoc === view.state.doc && shown === diagnostics.length;
     },
     /// The listing and the address brought up to date now, and the marks asked for.
-    flush() {
-      followNow();
+    async flush() {
       forceLinting(view);
+      await followNow();
     },
   };
   document.body.dataset.ready = "true";

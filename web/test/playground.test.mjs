@@ -170,12 +170,36 @@ test("a link carries the program, and a reload keeps the text", async () => {
   }
 });
 
+test("a text too long for a link is kept through a reload of the tab", async () => {
+  const program = "x = 1;\n".repeat(30_000);
+  const tab = await openPlayground(chrome.browser, server.url);
+  try {
+    await showText(tab, program);
+    assert.equal(await tab.evaluate(() => location.hash), "");
+    assert.equal(await tab.$eval("#linknote", (note) => note.hidden), false);
+    await tab.reload({ waitUntil: "load" });
+    await tab.waitForFunction(() => document.body.dataset.ready === "true");
+    assert.equal(await tab.evaluate(() => window.lumivex.view.state.doc.toString()), program);
+    // A short text goes back into the address, and the long one is forgotten.
+    await showText(tab, "y = 2;\n");
+    assert.ok((await tab.evaluate(() => location.hash)).startsWith("#code="));
+    await tab.reload({ waitUntil: "load" });
+    await tab.waitForFunction(() => document.body.dataset.ready === "true");
+    assert.equal(await tab.evaluate(() => window.lumivex.view.state.doc.toString()), "y = 2;\n");
+    assert.deepEqual(tab.lumivexErrors, []);
+  } finally {
+    await tab.close();
+  }
+});
+
 test("the page's files stay small", async () => {
   const gz = async (name) => gzipSync(await readFile(path.join(site, name)), { level: 9 }).length;
   const wasm = await gz("lumivex.wasm");
-  // What a browser loads from a server: the page, its script and style, the module.
+  // What a browser loads from a server: the page, its scripts and style, the module.
   let page = 0;
-  for (const name of ["index.html", "playground.css", "playground.js", "lumivex.wasm"]) page += await gz(name);
+  for (const name of ["index.html", "playground.css", "playground.js", "listing-worker.js", "lumivex.wasm"]) {
+    page += await gz(name);
+  }
   console.log(`sizes (gzip): lumivex.wasm ${wasm} bytes, page ${page} bytes`);
   assert.ok(wasm <= 100_000, `lumivex.wasm is ${wasm} bytes gzipped`);
   assert.ok(page <= 300_000, `the page is ${page} bytes gzipped`);

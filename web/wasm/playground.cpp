@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/position_index.h"
 #include "analysis/stop_text.h"
 #include "control/lumivex.h"
 #include "control/model_lines.h"
@@ -22,6 +21,7 @@
 #include "web/wasm/colouring_sweep.h"
 #include "web/wasm/json_text.h"
 #include "web/wasm/listing_rows.h"
+#include "web/wasm/utf16_offsets.h"
 
 namespace {
 
@@ -202,10 +202,11 @@ EMSCRIPTEN_KEEPALIVE int32_t lvx_stops() {
 
 EMSCRIPTEN_KEEPALIVE const char* lvx_json() { return page().json.c_str(); }
 
-/// The file scanner's listing of the bytes (the control's text as saved):
-/// the listing into lvx_listing_data, its messages into lvx_messages_data, and
-/// each listing line's place in the control's text into lvx_rows_data. The
-/// listing's length in bytes.
+/// The file scanner's listing of the bytes (a text as saved): the listing
+/// into lvx_listing_data, its messages into lvx_messages_data, and where each
+/// listing line's item stands in the text, as UTF-16 offsets from and to (-1
+/// when unplaced), into lvx_rows_data. The listing's length in bytes. Uses
+/// nothing of the control, so that a worker can make listings on its own.
 EMSCRIPTEN_KEEPALIVE int32_t lvx_listing() {
   Page& p = page();
   p.listing.clear();
@@ -219,18 +220,10 @@ EMSCRIPTEN_KEEPALIVE int32_t lvx_listing() {
     record.Analyze(p.bytes, listing, messages);
     p.listing = listing.str();
     p.messages = messages.str();
-    const Analysis::PositionIndex positions(p.bytes);
-    const Forms::TextModel& model = p.box.Model();
-    // A byte offset of the text as the control's UTF-16 offset.
-    const auto place = [&](int64_t offset) {
-      const Analysis::Position at = positions.at(offset);
-      const auto line = static_cast<int32_t>(at.line - 1);
-      if (line >= model.LineCount()) return model.Length();
-      return model.LineStart(line) + static_cast<int32_t>(at.utf16 - 1);
-    };
+    Playground::Utf16Offsets offsets(p.bytes);
     for (const Playground::ByteRange& row : Playground::placeListingRows(p.bytes, p.listing, record)) {
-      p.rows.push_back(row.from < 0 ? -1 : place(row.from));
-      p.rows.push_back(row.from < 0 ? -1 : place(row.to));
+      p.rows.push_back(row.from < 0 ? -1 : offsets.at(row.from));
+      p.rows.push_back(row.from < 0 ? -1 : offsets.at(row.to));
     }
   });
   return static_cast<int32_t>(p.listing.size());
