@@ -37,7 +37,9 @@ async function openBig(page, bare) {
       await frame();
       opens.push(performance.now() - t0);
     }
-    while (window.lumivex.pending()) await new Promise((resolve) => setTimeout(resolve, 0));
+    // The control's idle slices (without its colours, nothing drives the control).
+    const coloured = new URLSearchParams(location.search).get("colours") !== "off";
+    while (coloured && window.lumivex.pending()) await new Promise((resolve) => setTimeout(resolve, 0));
     return { opens, chars: text.length, lines: window.lumivex.view.state.doc.lines };
   }, demo, bare);
 }
@@ -112,10 +114,11 @@ try {
   console.log(`text: ${opened.chars} characters, ${opened.lines} lines`);
   console.log(`open to coloured first view: median ${ms(median(opened.opens))}, max ${ms(Math.max(...opened.opens))} (goal <= 100 ms)`);
   console.log(`keystroke to updated decorations: median ${ms(median(typed.keys))}, p95 ${ms(p95(typed.keys))} (goal <= 2 ms)`);
-  console.log(`  of which the control and its colours: median ${ms(median(typed.inControl))}; ` +
+  const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+  console.log(`  of which the control and its colours: mean ${ms(mean(typed.inControl))}; ` +
     `the editor alone without them: median ${ms(median(plain.keys))}, p95 ${ms(p95(plain.keys))}`);
   console.log(`after typing stops: every stop (${after.stops}) in ${ms(after.marks)}, ` +
-    `the listing (${after.rows} rows) in ${ms(after.listing)}`);
+    `the listing (${after.rows} rows) in ${ms(after.listing)} (made in a worker, off the page's thread)`);
   console.log(`"/*" typed on the first line: ${comment.keys.map(ms).join(", ")}; ` +
     `the lines below recoloured in idle slices within ${ms(comment.rest)}`);
   missed = median(opened.opens) > 100 || median(typed.keys) > 2;
