@@ -24,9 +24,10 @@ extern char** environ;
 
 namespace {
 
-void stableMs(benchmark::internal::Benchmark* b) {
-  b->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-}
+// Repetitions and minimum times come from the command line (for figures:
+// --benchmark_repetitions=3 --benchmark_report_aggregates_only=true), so that
+// a smoke run stays short.
+void stableMs(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); }
 
 constexpr std::size_t kTenMegabytes = 10u << 20;
 
@@ -89,7 +90,7 @@ void BM_EditThatChangesNoState(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.clean());
   }
 }
-BENCHMARK(BM_EditThatChangesNoState)->Arg(10 << 10)->Arg(1 << 20)->Arg(kTenMegabytes)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EditThatChangesNoState)->Arg(10 << 10)->Arg(1 << 20)->Arg(kTenMegabytes);
 
 // The scan of one generated line alone, what the edit above costs at least.
 void BM_ScanOfOneLine(benchmark::State& state) {
@@ -103,7 +104,7 @@ void BM_ScanOfOneLine(benchmark::State& state) {
     doc.advance(one, 1);
   }
 }
-BENCHMARK(BM_ScanOfOneLine)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScanOfOneLine);
 
 // Every stop of a settled 10 MB text with seven lines that hold stops: what a
 // front end pays to list them after a keystroke.
@@ -115,7 +116,7 @@ void BM_StopsOfASettledText(benchmark::State& state) {
   doc.advance(lines, INT32_MAX);
   for (auto _ : state) benchmark::DoNotOptimize(doc.stops(lines));
 }
-BENCHMARK(BM_StopsOfASettledText)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StopsOfASettledText)->Unit(benchmark::kMicrosecond);
 
 /// Runs lexlist (from LUMIVEX_LEXLIST) on a file, output to /dev/null.
 void runLexlist(const std::vector<std::string>& args) {

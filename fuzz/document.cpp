@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/document.h"
+#include "analysis/utf8_step.h"
 #include "fuzz/fuzz_check.h"
 #include "scanner/lex.h"
 
@@ -32,33 +33,6 @@ char16_t charOf(uint8_t b) {
   }
 }
 
-std::string utf8Of(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 std::string snapshot(const Analysis::Document& doc, const Analysis::StringLines& lines) {
   std::string s;
@@ -112,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(snapshot(doc, lines) == snapshot(fresh, lines));
 
   // The first stop is the file scanner's on the saved bytes.
-  const std::string saved = (mark ? "\xEF\xBB\xBF" : "") + utf8Of(text);
+  const std::string saved = (mark ? "\xEF\xBB\xBF" : "") + Analysis::utf8Of(text);
   Lex::LexAnalyser record;
   std::ostringstream listing, messages;
   record.Analyze(saved, listing, messages);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -110,7 +111,9 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
 TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
   write("prog.lum", "int x;\n");
   write("notes.txt", "my notes\n");
+  write("a.lst", "Slugebnoye slovo int type 1\n");
   ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+  const std::string hint = " (are SOURCE and LISTING swapped? The listing is the second name); --force replaces it\n";
   std::filesystem::create_directory(at("folder"));
   struct Case {
     const char* name;
@@ -125,6 +128,11 @@ TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
       {"a listing that is a folder", q("prog.lum") + " " + q("folder"),
        "lexlist: '" + at("folder") + "' is not a regular file\n"},
       {"a listing that is a FIFO", q("prog.lum") + " " + q("pipe"), "lexlist: '" + at("pipe") + "' is not a regular file\n"},
+      {"both there, swapped", q("a.lst") + " " + q("prog.lum"),
+       "lexlist: not replacing '" + at("prog.lum") +
+           "': a name ending in .lum is a program of the language, not a listing" + hint},
+      {"a listing that holds notes", q("prog.lum") + " " + q("notes.txt"),
+       "lexlist: not replacing '" + at("notes.txt") + "': it is not a listing that lexlist wrote" + hint},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +165,8 @@ TEST_F(Lexlist, UsageErrors) {
     const Outcome r = lexlist(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.err.rfind("lexlist: ", 0), 0u) << args;
-    EXPECT_TRUE(endsWith(r.err, "\nusage: lexlist [--lexemes | --json] SOURCE LISTING\n")) << args;
+    EXPECT_TRUE(endsWith(r.err, "\nusage: lexlist [--lexemes | --json] [--force] SOURCE LISTING | --check SOURCE\n"))
+        << args;
     EXPECT_EQ(r.out, "") << args;
   }
   const Outcome help = lexlist("--help");
@@ -307,6 +316,51 @@ TEST_F(Lexlist, ACommentOverLinesIsNoError) {
   const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readFile(at("out.txt")), "Kommentariy\n");
+}
+
+// --force replaces what the check would keep; a listing of lexlist's own,
+// or an empty file, needs no --force.
+TEST_F(Lexlist, ForceReplacesAFileThatIsNoListing) {
+  write("prog.lum", "int x;\n");
+  write("notes.txt", "my notes\n");
+  write("empty.lst", "");
+  EXPECT_EQ(lexlist(q("prog.lum") + " " + q("empty.lst")).status, 0);
+  EXPECT_EQ(lexlist(q("prog.lum") + " " + q("empty.lst")).status, 0);  // now its own listing
+  EXPECT_EQ(lexlist("--force " + q("prog.lum") + " " + q("notes.txt")).status, 0);
+  EXPECT_EQ(readFile(at("notes.txt")), readFile(at("empty.lst")));
+}
+
+// "-" as LISTING (and /dev/stdout) writes the listing to standard output, a
+// SOURCE of "-" reads standard input, and --check scans without a listing.
+TEST_F(Lexlist, DashAndCheckFollowTheConventions) {
+  write("in.lum", "int x;\n");
+  write("bad.lum", "a ! b\n");
+  for (const std::string out : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(out);
+    const Outcome r = lexlist(q("in.lum") + " " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Slugebnoye slovo int type 1\nIdenteficator x type 4\nRazdelitel ; type 2\n");
+  }
+  const Outcome piped = lexlist("- " + q("piped.lst") + " <" + q("in.lum"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(readFile(at("piped.lst")), "Slugebnoye slovo int type 1\nIdenteficator x type 4\nRazdelitel ; type 2\n");
+  const Outcome stopped = lexlist("- - <" + q("bad.lum"));
+  EXPECT_EQ(stopped.status, 3);
+  EXPECT_EQ(stopped.out, "Identeficator a type 4\nOshibka\n");
+  EXPECT_EQ(stopped.err.rfind("-:1:3: error: lone '!' [lone-bang]\n", 0), 0u) << stopped.err;
+
+  const Outcome clean = lexlist("--check " + q("in.lum"));
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out + clean.err, "");
+  const Outcome checked = lexlist("--check " + q("bad.lum"));
+  EXPECT_EQ(checked.status, 3);
+  EXPECT_EQ(checked.err.rfind(at("bad.lum") + ":1:3: error: lone '!' [lone-bang]\n", 0), 0u) << checked.err;
+  EXPECT_EQ(lexlist("--check " + q("in.lum") + " " + q("x.lst")).status, 2);
+  // Only the captured output and the two sources: no listing, no scratch file left in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bad.lum", "in.lum", "piped.lst", "stderr", "stdout"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "source_file.h"
 #include "tools/common/color_option.h"
 #include "tools/common/command_line.h"
+#include "tools/common/output_guard.h"
+#include "tools/common/standard_streams.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ constexpr const char* kProgram = "lumivex-highlight";
 constexpr const char* kName = "lumivex-highlight: ";
 constexpr const char* kUsage =
     "usage: lumivex-highlight [--color=auto|always|never] [--background] [--html OUT [--title TEXT] "
-    "[--line-numbers]] [--line-by-line] [--color-comment #RRGGBB] SOURCE";
+    "[--line-numbers] [--force]] [--line-by-line] [--color-comment #RRGGBB] SOURCE";
 
 int fail(const std::string& message) {
   std::cerr << kName << message << "\n";
@@ -64,9 +67,10 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Puts a source file of the teaching language into the highlighting control, lets it\n"
       "recolour every line, and writes the text in the colours the control painted, with comments\n"
-      "across lines (a comment opened on one line colours the lines it runs over):\n"
-      "on standard output in 24-bit ANSI colours (when it is a terminal, unless NO_COLOR is set),\n"
-      "or as a standalone HTML page with --html.\n"
+      "across lines (a comment opened on one line colours the lines it runs over): on standard output\n"
+      "in the terminal's own colours (when it is a terminal, unless NO_COLOR is set), or in the\n"
+      "control's exact 24-bit colours on its white page with --background, or as a standalone HTML\n"
+      "page with --html.\n"
       "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error.\n"};
   ToolSupport::prepareCommandLine(app, kProgram);
   std::string source;
@@ -76,9 +80,10 @@ int main(int argc, char** argv) {
   bool background = false;
   bool noBackground = false;
   bool lineNumbers = false;
-  app.add_option("SOURCE", source, "source file in UTF-8")->required();
-  auto* htmlOption =
-      app.add_option("--html", html, "write an HTML page to this file instead of the terminal text");
+  bool force = false;
+  app.add_option("SOURCE", source, "source file in UTF-8 ('-' reads standard input)")->required();
+  auto* htmlOption = app.add_option(
+      "--html", html, "write an HTML page to this file instead of the terminal text ('-' writes standard output)");
   app.add_option("--color", color,
                  "colours on standard output: auto (on a terminal, unless NO_COLOR is set), always or never")
       ->check(CLI::IsMember({"auto", "always", "never"}))
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
       ->excludes(htmlOption);
   app.add_option("--title", title, "title of the HTML page (default: the source file's name)")->needs(htmlOption);
   app.add_flag("--line-numbers", lineNumbers, "number the lines of the HTML page")->needs(htmlOption);
+  app.add_flag("--force", force, "replace OUT even when it is not a page that lumivex-highlight wrote")
+      ->needs(htmlOption);
   bool lineByLine = false;
   std::string commentColor;
   app.add_flag("--line-by-line", lineByLine,
@@ -111,8 +118,13 @@ int main(int argc, char** argv) {
   try {
     const Highlight::SourceText input = Highlight::readSource(source);
     if (!input.ok) return fail(input.error);
-    if (!html.empty()) {
+    const bool toStandardOutput = html.empty() || ToolSupport::NamesStandardOutput(html);
+    if (!toStandardOutput) {
       if (const auto refusal = Highlight::checkOutputPath(html, source); !refusal.empty()) return fail(refusal);
+      if (!force) {
+        const auto refusal = ToolSupport::CheckReplaceable(html, ToolSupport::OutputKind::Page);
+        if (!refusal.empty()) return fail(refusal);
+      }
     }
 
     // Placed as a host places it: the text goes in, then the whole text is
@@ -134,9 +146,9 @@ int main(int argc, char** argv) {
     control.Update();
     if (!painted) return fail("the control did not paint");
 
-    if (html.empty()) {
+    if (toStandardOutput) {
       std::cout << rendered << std::flush;
-      if (!std::cout) return fail("cannot write to standard output");
+      if (!std::cout) return fail(ToolSupport::CannotWriteStandardOutput(errno));
       return 0;
     }
     if (const auto error = Highlight::writeFileAtomically(html, rendered); !error.empty()) return fail(error);
