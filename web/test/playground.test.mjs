@@ -32,6 +32,7 @@ const kTricky = [
   ['a lone "!"', "if (count ! 0) mean = 1;\nok = a != b;\n"],
   ['stray "@" and "."', "x = @;\ny = .5;\nz = a_b;\n"],
   ["non-ASCII", 'x = "日本語"; y = @;\n/* é and 😀 */ w = 1;\nπ = 3;\n'],
+  ["a stop after a character of two UTF-16 units", 'x = "😀"; y = @;\n'],
   ["a byte-order mark", "\ufeffprogram p { int x; }\n"],
   ["a tab", "int\tx;\n"],
   ["too long", `${"a".repeat(85)} = 1;\nx = ${"9".repeat(90)};\n`],
@@ -298,6 +299,17 @@ test("deleting the text under the marks before they are made again is no fault",
   await settle(page);
   assert.deepEqual(await page.evaluate(() => window.lumivex.diagnostics()), []);
   assert.deepEqual(page.lumivexErrors, []);
+});
+
+test("the status line counts columns in characters from 1, and names the stop on the caret's line", async () => {
+  await showText(page, 'x = "日本😀"; y = @;\n');
+  const at = await page.evaluate(() => {
+    const { view } = window.lumivex;
+    view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("@") } });
+    return { position: document.getElementById("position").textContent, said: document.getElementById("diagnostic").textContent };
+  });
+  assert.equal(at.position, "Ln 1, Col 16");  // 😀 is one character, two UTF-16 units
+  assert.ok(at.said.startsWith("1:16: unexpected '@'"), at.said);
 });
 
 test("the examples menu opens each bundled example", async () => {
