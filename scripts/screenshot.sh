@@ -6,6 +6,9 @@
 #   lumivex-editor-diagnostic.png a program with mistakes: wavy underlines, a tooltip
 #   lumivex-editor-lexemes.png    the dock marking the lexeme at the caret
 #   lumivex-editor-find.png       find: every match marked, the count
+# and of the playground in headless Chromium (web/screenshots.mjs):
+#   lumivex-playground.png            the example with mistakes: marks, listing, status line
+#   lumivex-playground-diagnostic.png a mark's message
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -31,3 +34,6 @@ shot lumivex-editor.png "$root/examples/demo.lum"
 shot lumivex-editor-diagnostic.png --line 14:9 --screenshot-tooltip "$root/examples/mistakes.lum"
 shot lumivex-editor-lexemes.png --line 17:21 "$root/examples/demo.lum"
 shot lumivex-editor-find.png --screenshot-find count "$root/examples/demo.lum"
+
+"$root/scripts/playground.sh" --build-only >/dev/null
+(cd "$root/web" && node screenshots.mjs --site "${WEB_BUILD_DIR:-$root/build-web}/site" --out "$root/docs")
