@@ -5,9 +5,14 @@
 #include "analysis/stop_text.h"
 
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,6 +25,86 @@ namespace {
 namespace fs = std::filesystem;
 using ToolTesting::Outcome;
 using ToolTesting::readFile;
+
+/// lexlist running with both standard streams on pipes of the test's own and
+/// the environment it is given; stopped, if it still runs, when this goes.
+class PipedLexlist {
+ public:
+  PipedLexlist(std::vector<std::string> args, const std::vector<std::string>& environment) {
+    int in[2], out[2];
+    if (::pipe(in) != 0) return;
+    if (::pipe(out) != 0) {
+      ::close(in[0]);
+      ::close(in[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    args.insert(args.begin(), LEXLIST_PATH);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = environment;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (::posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~PipedLexlist() {
+    closeInput();
+    if (output_ >= 0) ::close(output_);
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      wait();
+    }
+  }
+  PipedLexlist(const PipedLexlist&) = delete;
+  PipedLexlist& operator=(const PipedLexlist&) = delete;
+
+  bool running() const { return child_ > 0; }
+  /// Writes all of bytes to its standard input, then closes it.
+  bool feed(std::string_view bytes) {
+    for (; !bytes.empty();) {
+      const ssize_t n = ::write(input_, bytes.data(), bytes.size());
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    closeInput();
+    return true;
+  }
+  /// Appends what its standard output holds next, at most 64 KiB, to out;
+  /// false at the end of it.
+  bool read(std::string& out) {
+    char chunk[1 << 16];
+    const ssize_t n = ::read(output_, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    out.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+  /// Waits for it to end: its exit status, or -1 when it did not exit.
+  int wait() {
+    int raw = 0;
+    const bool ended = ::waitpid(child_, &raw, 0) == child_;
+    child_ = -1;
+    return ended && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+ private:
+  void closeInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+  pid_t child_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
 
 class Lexlist : public ToolTesting::ToolTest {
  protected:
@@ -361,6 +446,71 @@ TEST_F(Lexlist, DashAndCheckFollowTheConventions) {
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"bad.lum", "in.lum", "piped.lst", "stderr", "stdout"}));
+}
+
+// The standard streams and --check are scanned in memory: no file is made in
+// the temporary folder, not even while the scan runs. A "-" source listed to
+// a "-" listing, a pipe read only after a look at $TMPDIR, leaves that folder
+// empty; and a $TMPDIR that is no folder at all matters to none of the cases.
+TEST_F(Lexlist, TheStandardStreamsNeedNoTemporaryFile) {
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directory(tmp);
+  std::vector<std::string> environment = {"TMPDIR=" + tmp.string()};
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) environment.emplace_back(*e);
+  }
+  std::string source, expected;
+  for (int i = 0; i < 100000; ++i) {  // a listing far longer than a pipe holds
+    source += "x ";
+    expected += "Identeficator x type 4\n";
+  }
+  {
+    PipedLexlist piped({"-", "-"}, environment);
+    ASSERT_TRUE(piped.running());
+    // If lexlist stops reading early, the write fails instead of ending the test.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    const bool fed = piped.feed(source);  // all of it is read before a line is listed
+    ::sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(fed);
+    std::string listing;
+    ASSERT_TRUE(piped.read(listing));
+    // The scan cannot end before the rest of its listing is read.
+    EXPECT_TRUE(fs::is_empty(tmp));
+    while (piped.read(listing)) {
+    }
+    EXPECT_EQ(piped.wait(), 0);
+    EXPECT_TRUE(listing == expected) << listing.size() << " bytes listed";
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
+
+  write("in.lum", "int x;\n");
+  write("bad.lum", "a ! b\n");
+  write("no-folder", "");
+  const std::string kListing = "Slugebnoye slovo int type 1\nIdenteficator x type 4\nRazdelitel ; type 2\n";
+  const struct {
+    std::string args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"- - <" + q("in.lum"), 0, kListing},
+      {q("in.lum") + " -", 0, kListing},
+      {"- " + q("piped.lst") + " <" + q("in.lum"), 0, ""},
+      {"--check - <" + q("bad.lum"), 3, ""},
+      {"--check " + q("in.lum"), 0, ""},
+      {"--json - /dev/stdout <" + q("bad.lum"), 3, "Identeficator a type 4\nOshibka\n{"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string folder : {"tmp", "no-folder"}) {
+      SCOPED_TRACE(c.args + " with TMPDIR " + folder);
+      const Outcome r = run(c.args, "env TMPDIR=" + q(folder) + " ");
+      EXPECT_EQ(r.status, c.status) << r.err;
+      EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+      EXPECT_TRUE(fs::is_empty(tmp));
+    }
+  }
+  EXPECT_EQ(readFile(at("piped.lst")), kListing);
 }
 
 }  // namespace

@@ -2,27 +2,23 @@
 // tells where and why a scan stopped early, and optionally prints what the
 // scanner record holds afterwards, as text or as JSON lines.
 #include <CLI/CLI.hpp>
-#include <utf8.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <iostream>
-#include <iterator>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "file_failure.h"
-#include "json_listing.h"
-#include "record_print.h"
 #include "analysis/position_index.h"
+#include "command_names.h"
+#include "json_listing.h"
+#include "memory_scan.h"
+#include "named_scan.h"
+#include "record_print.h"
 #include "scanner/lex.h"
 #include "stop_report.h"
-#include "stream_files.h"
 #include "tools/common/command_line.h"
 #include "tools/common/display_name.h"
-#include "tools/common/output_guard.h"
-#include "tools/common/scan_files.h"
 #include "tools/common/source_reader.h"
 #include "tools/common/standard_streams.h"
 
@@ -34,24 +30,6 @@ constexpr const char* kUsage = "usage: lexlist [--lexemes | --json] [--force] SO
 /// Exit status of a scan that stopped at an error; its listing is still written
 /// up to that point.
 constexpr int kExitScanError = 3;
-
-/// The UTF-16 form of a command-line name, or nothing (with a message) when it
-/// is not valid UTF-8.
-std::optional<std::u16string> utf16Name(const std::string& name, const char* role) {
-  if (const auto bad = utf8::find_invalid(name.begin(), name.end()); bad != name.end()) {
-    std::cerr << "lexlist: the " << role << " name is not valid UTF-8 (byte " << (bad - name.begin())
-              << ")\n";
-    return std::nullopt;
-  }
-  std::u16string out;
-  utf8::utf8to16(name.begin(), name.end(), std::back_inserter(out));
-  return out;
-}
-
-int fail(const std::string& message) {
-  std::cerr << kProgram << ": " << message << "\n";
-  return ToolSupport::kExitFileError;
-}
 
 }  // namespace
 
@@ -82,56 +60,31 @@ int main(int argc, char** argv) {
   if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
   if (!check && listing.empty()) return ToolSupport::usageError(app, "LISTING is required (or --check)", kUsage);
 
-  // The files the scanner reads and writes: scratch files of this run for
-  // standard input, standard output and --check.
-  const Lexlist::StreamFiles files = Lexlist::StreamFiles::For(source, check ? std::string() : listing);
-  if (!files.error.empty()) return fail(files.error);
-  const std::string& scanned = files.source;
-  const std::string& written = files.listing;
-
-  const auto in = utf16Name(scanned, "SOURCE");
-  const auto out = utf16Name(written, "LISTING");
-  if (!in || !out) return ToolSupport::kExitFileError;
-  // The scanner empties the listing before it opens the source: make sure
-  // first that the names are a source and a listing.
-  if (const std::string refusal = ToolSupport::CheckScanFiles(scanned, written); !refusal.empty()) {
-    return fail(refusal);
-  }
-  // (The same file twice is the scanner's own refusal, said below.)
-  if (!force && written == listing && !Lexlist::inspectFiles(scanned, written).sameFile) {
-    const std::string refusal = ToolSupport::CheckReplaceable(listing, ToolSupport::OutputKind::Listing);
-    if (!refusal.empty()) return fail(refusal);
-  }
-
   Lex::LexAnalyser record;
   record.keepExtents = json;
-  const Lexlist::FilesBefore before = Lexlist::inspectFiles(scanned, written);
-  // A listing that fails while it is written (a full disk) says why only
-  // through errno; the scanner reports it as "err" and result 1.
-  errno = 0;
-  const int32_t result = record.Analyze(in->c_str(), out->c_str());
-  const int writeError = errno;
-  if (result != 0) {
-    // The scanner has said "err" without an end of line; the reason goes on a line of its own.
-    std::cerr << "\n";
-    return fail(Lexlist::explainFileFailure(scanned, written, before, writeError));
-  }
-  if (files.toStandardOutput) {
-    if (const std::string error = files.CopyListingOut(); !error.empty()) return fail(error);
+  // The standard streams and --check need no file of their own: the source is
+  // scanned where it is held in memory. Two named files are handed to the scanner.
+  std::string bytes;  // the source, for lines, columns and the later stops
+  const bool inMemory = check || ToolSupport::NamesStandardInput(source) || ToolSupport::NamesStandardOutput(listing);
+  if (const int status = inMemory ? Lexlist::scanInMemory(record, source, check ? std::string() : listing, force, bytes)
+                                  : Lexlist::scanNamedFiles(record, source, listing, force);
+      status != ToolSupport::kExitOk) {
+    return status;
   }
 
   const bool stopped = record.stop.reason != Lex::StopReason::None;
-  std::string bytes;  // the source again, for lines, columns and the later stops
-  if ((json || stopped) && !ToolSupport::ReadRegularFile(scanned, bytes).empty()) bytes.clear();
-  const Analysis::PositionIndex positions(bytes);
-  const std::vector<Lex::SourceStop> stops = Lexlist::stopsOf(record.stop, bytes);
+  // A named source is read again only when its lines are shown.
+  if (!inMemory && (json || stopped) && !ToolSupport::ReadRegularFile(source, bytes).empty()) bytes.clear();
+  const std::string_view shown = json || stopped ? std::string_view(bytes) : std::string_view();
+  const Analysis::PositionIndex positions(shown);
+  const std::vector<Lex::SourceStop> stops = Lexlist::stopsOf(record.stop, shown);
 
   if (showRecord) Lexlist::printRecord(record, std::cout);
-  if (json) Lexlist::writeJsonListing(record, bytes, positions, stops, std::cout);
-  if (!std::cout.flush()) return fail(ToolSupport::CannotWriteStandardOutput(errno));
+  if (json) Lexlist::writeJsonListing(record, shown, positions, stops, std::cout);
+  if (!std::cout.flush()) return Lexlist::refuse(ToolSupport::CannotWriteStandardOutput(errno));
 
   if (stopped) {
-    Lexlist::writeStops(std::cerr, ToolSupport::DisplayName(std::string_view(source)), bytes, positions, stops);
+    Lexlist::writeStops(std::cerr, ToolSupport::DisplayName(std::string_view(source)), shown, positions, stops);
     return kExitScanError;
   }
   return ToolSupport::kExitOk;
