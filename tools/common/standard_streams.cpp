@@ -48,6 +48,10 @@ bool WriteStandardOutput(std::string_view bytes) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) {  // a device that takes nothing would be written to for ever
+      errno = EIO;
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
