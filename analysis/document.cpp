@@ -4,38 +4,12 @@
 
 #include <algorithm>
 
+#include "analysis/utf8_step.h"
+
 namespace Analysis {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-/// Appends the UTF-8 form of chars; a lone surrogate becomes U+FFFD.
-void appendUtf8(std::u16string_view chars, std::string& out) {
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    uint32_t c = chars[i];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 /// Walks a line's characters forward, turning byte offsets of its UTF-8 form
 /// (in increasing order) into UTF-16 indices.
@@ -89,7 +63,7 @@ void StringLines::readLine(int32_t line, std::u16string& out) const { out.assign
 
 void Document::reset(int32_t lines) {
   states_.assign(static_cast<std::size_t>(std::max(lines, 1)) + 1, LineState{});
-  stopLines_ = 0;
+  linesWithStops_ = 0;
   pending_ = true;
   from_ = 0;
   through_ = lineCount() - 1;
@@ -102,7 +76,7 @@ void Document::replaceLines(int32_t first, int32_t removed, int32_t added) {
   removed = std::clamp(removed, 1, lineCount() - first);
   added = std::max(added, 1);
   const auto at = states_.begin() + first + 1;
-  stopLines_ -= static_cast<int32_t>(
+  linesWithStops_ -= static_cast<int32_t>(
       std::count_if(at, at + (removed - 1), [](const LineState& s) { return s.hasStop != 0; }));
   states_.erase(at, at + (removed - 1));
   states_.insert(states_.begin() + first + 1, static_cast<std::size_t>(added - 1), LineState{});
@@ -169,7 +143,7 @@ Document::LineState Document::scan(const LineSource& text, int32_t i) {
   lineStops_.clear();
   const Lex::SourceLineEnd end = Lex::ScanSourceLine(state.source, bytes_, i + 1 == lineCount(), lineStops_);
   const uint8_t hasStop = lineStops_.empty() ? 0 : 1;
-  stopLines_ += hasStop - state.hasStop;
+  linesWithStops_ += hasStop - state.hasStop;
   state.hasStop = hasStop;
   state.opens = end.openedAt >= 0 ? 1 : 0;
   LineState next;
@@ -207,14 +181,15 @@ void Document::colours(const LineSource& text, int32_t line, LineColours& out) c
   colourLine(beginsInComment(line), chars_, out, scratch_);
 }
 
-bool Document::clean() const { return stopLines_ == 0; }
-
 std::vector<DocumentStop> Document::stops(const LineSource& text, std::size_t limit) const {
   std::vector<DocumentStop> out;
   std::vector<Lex::LineStop> found;
-  for (int32_t i = 0; i < lineCount() && out.size() < limit; ++i) {
+  // The walk ends at the last line that holds a stop.
+  int32_t left = linesWithStops_;
+  for (int32_t i = 0; i < lineCount() && left > 0 && out.size() < limit; ++i) {
     const LineState& state = states_[static_cast<std::size_t>(i)];
     if (state.hasStop == 0) continue;
+    --left;
     encode(text, i, bytes_, chars_);
     found.clear();
     Lex::ScanSourceLine(state.source, bytes_, i + 1 == lineCount(), found);

@@ -99,8 +99,8 @@ class Document {
   /// Every stop of the text as saved, in order (settled() required), or the
   /// first `limit` of them. The first is where the file scanner stops.
   std::vector<DocumentStop> stops(const LineSource& text, std::size_t limit = SIZE_MAX) const;
-  /// True when the text as saved has no stop (settled() required); O(1).
-  bool clean() const;
+  /// True when the text as saved has no stop (settled() required).
+  bool clean() const { return linesWithStops_ == 0; }
 
  private:
   struct LineState {
@@ -121,7 +121,7 @@ class Document {
   void markRecolour(int32_t line);
 
   std::vector<LineState> states_;
-  int32_t stopLines_ = 0;  ///< lines whose hasStop is set, so that clean() is O(1)
+  int32_t linesWithStops_ = 0;  ///< entries of states_ whose hasStop is set
   bool byteOrderMark_ = false;
   bool pending_ = false;
   int32_t from_ = 0;     ///< first line to scan again

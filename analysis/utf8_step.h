@@ -1,8 +1,10 @@
-// Stepping through bytes that may or may not be UTF-8, one character at a time.
+// Stepping through bytes that may or may not be UTF-8, one character at a
+// time, and UTF-16 text written as UTF-8.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Analysis {
@@ -40,6 +42,42 @@ constexpr Utf8Step utf8StepAt(std::string_view bytes, std::size_t at) {
   constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return stray;
   return {code, length, true};
+}
+
+/// Appends the UTF-8 form of the UTF-16 text `chars` to `out`, as a text is
+/// saved: a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
+inline void appendUtf8(std::u16string_view chars, std::string& out) {
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    uint32_t c = chars[i];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+/// The UTF-8 form of `chars`, as appendUtf8 writes it.
+inline std::string utf8Of(std::u16string_view chars) {
+  std::string out;
+  appendUtf8(chars, out);
+  return out;
 }
 
 }  // namespace Analysis

@@ -3,7 +3,8 @@
 // the GUI thread (copying the text, showing the rows), and one keystroke from key event to painted frame in the whole
 // editor window (gutter, underlines and dock included), with the dock idle
 // and with its scan running; and the caret's repaint at the end of a 10 MB
-// line with and without an underline; under the offscreen platform.
+// line with and without an underline; what a key leaves to idle time after
+// its frame; under the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -138,10 +139,64 @@ void keystrokeToFrame(benchmark::State& state, bool scanning) {
   state.counters["keys_during_scan"] = static_cast<double>(duringScan);
 }
 
+/// What a key leaves to idle time in the editor window after its frame: the
+/// stops of the whole text (and, for a key that brings the text back to the
+/// saved length, the comparison with the saved text), timed from the frame
+/// to the end of the idle work; a character typed and deleted in turn.
+void idleAfterKey(benchmark::State& state) {
+  Editor::EditorWindow window;
+  window.Open("", source(), {});
+  window.resize(1120, 700);
+  window.show();
+  for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) {
+    QCoreApplication::processEvents();
+  }
+  window.Lexemes().hide();  // its scans are measured apart
+  window.GoToLine(kLines / 2, 10);
+  while (window.AnalysisPending()) QCoreApplication::processEvents();
+  PaintCounter paints(window.View().viewport());
+  bool typeNext = true;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, typeNext ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                    typeNext ? QStringLiteral("x") : QString());
+    const int before = paints.count;
+    QApplication::sendEvent(&window.View(), &press);
+    while (paints.count == before) QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    while (window.AnalysisPending()) QCoreApplication::processEvents();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    typeNext = !typeNext;
+  }
+}
+
+/// Opening 10 MB of source in a shown, empty editor window, from Open to the
+/// first frame of it: colouring every line with comments across lines and the
+/// whole-text analysis behind it; the stops and the dock's listing follow in
+/// idle time and on the worker thread, outside the time.
+void openTenMegabytes(benchmark::State& state) {
+  static const std::u16string text = sourceOfLines(250'000);  // about 10 MB
+  for (auto _ : state) {
+    Editor::EditorWindow window;
+    window.resize(1120, 700);
+    window.show();
+    for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) {
+      QCoreApplication::processEvents();
+    }
+    PaintCounter paints(window.View().viewport());
+    const int before = paints.count;
+    const auto start = Clock::now();
+    window.Open("", text, {});
+    while (paints.count == before) QCoreApplication::processEvents();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    window.Lexemes().CancelScans();
+  }
+  state.counters["MB"] = static_cast<double>(text.size()) * 1e-6;
+}
+
 /// Repaints the cells around the caret at the end of a 10 MB line, as a caret
 /// blink does, in the editor window; with `stray`, the line begins with a ".",
-/// so its scan stops at once: it is underlined from there to its end (and
-/// stays black).
+/// a stop of the file scanner: the "." is underlined, and the scan goes on
+/// after it.
 void longLineRepaint(benchmark::State& state, bool stray) {
   std::u16string line;
   if (stray) line += u'.';
@@ -177,6 +232,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name, keystrokeToFrame, scanning)
         ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("EditorOpen/10MB", openTenMegabytes)
+      ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("EditorIdleAfterKey/100000", idleAfterKey)
+      ->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
   for (const bool stray : {false, true}) {
     benchmark::RegisterBenchmark(stray ? "EditorLongLineRepaint/underlined/10MB" : "EditorLongLineRepaint/clean/10MB",
                                  longLineRepaint, stray)

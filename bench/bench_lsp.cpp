@@ -145,7 +145,7 @@ void BM_OpenAndFullTokens(benchmark::State& state) {
   state.counters["server_bytes_per_char"] = (server.memory("VmRSS") - before) / chars;
   state.counters["server_peak_bytes_per_char"] = (server.memory("VmHWM") - before) / chars;
 }
-BENCHMARK(BM_OpenAndFullTokens)->Arg(10 << 20)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndFullTokens)->Arg(10 << 20)->MinTime(1.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A character typed in the middle of the text and deleted again, in turns;
 // each keystroke is timed from didChange to both publishDiagnostics and the
@@ -185,6 +185,6 @@ void BM_TypedCharacter(benchmark::State& state) {
   state.counters["median_us"] = latencies[latencies.size() / 2] * 1e6;
   state.counters["p90_us"] = latencies[latencies.size() * 9 / 10] * 1e6;
 }
-BENCHMARK(BM_TypedCharacter)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20)->MinTime(2.0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypedCharacter)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20)->MinTime(1.0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

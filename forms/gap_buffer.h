@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "forms/uninitialized_array.h"
+
 namespace Forms {
 
 /// The sequence is stored in one allocation of `size_` slots as two parts with
@@ -127,7 +129,7 @@ class GapBuffer {
   /// Replaces the contents with n copies of value and a gap of spare slots at the end.
   void AssignValue(Index n, T value, Index spare) {
     if (n < 0 || spare < 0) throw std::out_of_range("GapBuffer assign");
-    std::unique_ptr<T[]> fresh = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(n + spare));
+    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
     std::fill(fresh.get(), fresh.get() + n, value);
     adopt(std::move(fresh), n, spare);
   }
@@ -137,7 +139,7 @@ class GapBuffer {
   void Assign(std::span<const T> values, Index spare) {
     if (spare < 0) throw std::out_of_range("GapBuffer assign");
     const auto n = static_cast<Index>(values.size());
-    std::unique_ptr<T[]> fresh = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(n + spare));
+    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
     std::copy(values.begin(), values.end(), fresh.get());
     adopt(std::move(fresh), n, spare);
   }
@@ -181,7 +183,7 @@ class GapBuffer {
   /// Re-homes the elements in storage whose gap, at the same position, has `gap` slots.
   void reallocate(Index gap) {
     const Index newSize = lengthBody_ + gap;
-    std::unique_ptr<T[]> fresh = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(newSize));
+    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(newSize));
     const Index part2 = lengthBody_ - part1Length_;
     if (body_) {
       std::copy(body_.get(), body_.get() + part1Length_, fresh.get());

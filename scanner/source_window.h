@@ -9,6 +9,8 @@
 #include <streambuf>
 #include <memory>
 
+#include "scanner/uninitialized_array.h"
+
 namespace Lex {
 
 /// A window [data, end) of the file, followed by a zero byte as a sentinel.
@@ -25,7 +27,7 @@ class SourceWindow {
   static constexpr std::ptrdiff_t kLookahead = 256;
 
   explicit SourceWindow(std::streambuf& file)
-      : file_(file), data_(std::make_unique_for_overwrite<char[]>(kCapacity + 1)), end_(data_.get()) {
+      : file_(file), data_(makeUninitializedArray<char>(kCapacity + 1)), end_(data_.get()) {
     *end_ = 0;
   }
   SourceWindow(const SourceWindow&) = delete;

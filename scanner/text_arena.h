@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scanner/uninitialized_array.h"
+
 namespace Lex {
 
 /// Bump allocator of text copies in fixed chunks. A copy is written once into the
@@ -23,7 +25,7 @@ class TextArena {
     const std::size_t need = text.size() + 1;
     if (chunks_.empty() || capacity_ - used_ < need) {
       capacity_ = need > kChunk ? need : kChunk;
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+      chunks_.push_back(makeUninitializedArray<char>(capacity_));
       used_ = 0;
     }
     char* out = chunks_.back().get() + used_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/document.h"
+#include "analysis/utf8_step.h"
 #include "scanner/stop_scanner.h"
 
 namespace {
@@ -18,34 +19,6 @@ namespace {
 using Analysis::Document;
 using Analysis::StringLines;
 
-/// The UTF-8 form of text, a lone surrogate as U+FFFD, as the text is saved.
-std::string utf8Of(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 /// What the analysis says of a text, as one string, so a difference shows.
 std::string snapshot(const Document& doc, const StringLines& lines) {
@@ -62,13 +35,13 @@ std::string snapshot(const Document& doc, const StringLines& lines) {
 /// The stops of FindStops on the saved bytes, at the lines and UTF-16 columns
 /// of the text, in snapshot's form.
 std::string expectedStops(std::u16string_view text, bool mark) {
-  const std::string bytes = (mark ? "\xEF\xBB\xBF" : "") + utf8Of(text);
+  const std::string bytes = (mark ? "\xEF\xBB\xBF" : "") + Analysis::utf8Of(text);
   // The line and UTF-16 column of every byte offset of the saved text.
   std::vector<std::pair<int32_t, int32_t>> place;
   if (mark) place.assign(3, {0, 0});
   int32_t line = 0, column = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t n = utf8Of(text.substr(i, 1)).size();
+    const std::size_t n = Analysis::utf8Of(text.substr(i, 1)).size();
     const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                       text[i + 1] <= 0xDFFF;
     const std::size_t bytesOf = pair ? 4 : n;

@@ -6,33 +6,15 @@
 #include <string>
 
 #include "control/lumivex.h"
+#include "tests/control/box_colours.h"
 
 namespace {
 
 using Forms::Color;
 using Ondrel::Lumivex;
 
-/// One letter per character: K Black, B Blue, R Red, C DarkCyan, G Gray, D
-/// DarkRed, ? other; a line feed shows as "|".
-std::string colours(const Forms::RichTextBox& box) {
-  std::string out;
-  for (int32_t i = 0; i < box.TextLength(); ++i) {
-    const Color c = box.Model().ColorAt(i);
-    out += box.Model().CharAt(i) == u'\n' ? '|'
-           : c == Color::Black    ? 'K'
-           : c == Color::Blue     ? 'B'
-           : c == Color::Red      ? 'R'
-           : c == Color::DarkCyan ? 'C'
-           : c == Color::Gray     ? 'G'
-           : c == Color::DarkRed  ? 'D'
-                                  : '?';
-  }
-  return out;
-}
-
-void type(Forms::RichTextBox& box, std::u16string_view text) {
-  for (char16_t c : text) box.SelectedText(std::u16string_view(&c, 1));
-}
+using ControlTest::colours;
+using ControlTest::type;
 
 /// What ProcessAllLines gives the same text with comments across lines.
 std::string whole(std::u16string_view text, Color comment = Color::Black) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control/lumivex.h"
+#include "tests/control/box_colours.h"
 
 namespace {
 
@@ -18,28 +19,8 @@ using Forms::Message;
 using Ondrel::Lumivex;
 using Ondrel::SyntaxSettings;
 
-/// One letter per character: K Black, B Blue, R Red, C DarkCyan, G Gray, D
-/// DarkRed, ? other; a line feed shows as "|" whatever its (unseen) colour.
-std::string colours(const Forms::RichTextBox& box) {
-  std::string out;
-  for (int32_t i = 0; i < box.TextLength(); ++i) {
-    const Color c = box.Model().ColorAt(i);
-    out += box.Model().CharAt(i) == u'\n' ? '|'
-           : c == Color::Black    ? 'K'
-           : c == Color::Blue     ? 'B'
-           : c == Color::Red      ? 'R'
-           : c == Color::DarkCyan ? 'C'
-           : c == Color::Gray     ? 'G'
-           : c == Color::DarkRed  ? 'D'
-                                  : '?';
-  }
-  return out;
-}
-
-/// Types text key by key at the caret, as a user does.
-void type(Forms::RichTextBox& box, std::u16string_view text) {
-  for (char16_t c : text) box.SelectedText(std::u16string_view(&c, 1));
-}
+using ControlTest::colours;
+using ControlTest::type;
 
 /// A control that watches its own hooks: paint messages it receives, paints
 /// that reach the base during a recolouring, and a surface that can fail.

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,13 +29,16 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "diagnostic_overlay.h"
 #include "editor_window.h"
 #include "file_bytes.h"
 #include "find_bar.h"
+#include "match_overlay.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
 #include "ink.h"
@@ -137,6 +142,21 @@ class EditorIdeTest : public QObject {
     Editor::RecentFiles loaded;
     loaded.Load(again);
     QCOMPARE(loaded.Paths(), expected);
+  }
+
+  // "lnk/../x.lum" with lnk -> real/sub is real/x.lum; made lexically normal
+  // it was the folder's own x.lum, another file, which Open recent opened and
+  // Save overwrote.
+  void aRecentFileAfterALinkAndDotDotIsTheFileThatWasOpened() {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    std::filesystem::create_directories(root / "real" / "sub");
+    std::filesystem::create_directory_symlink(root / "real" / "sub", root / "lnk");
+    { std::ofstream(root / "real" / "x.lum") << "int opened;\n"; }
+    { std::ofstream(root / "x.lum") << "int other;\n"; }
+    Editor::RecentFiles recent;
+    recent.Add((root / "lnk" / ".." / "x.lum").string());
+    QVERIFY(std::filesystem::equivalent(recent.Paths().front(), root / "real" / "x.lum"));
   }
 
   void theFileMenuOpensCreatesAndSavesAsAndRemembers() {
@@ -341,6 +361,58 @@ class EditorIdeTest : public QObject {
     QCOMPARE(view.Caret(), 3 + 22);
   }
 
+  // Every match is marked and counted while the text to find is typed; whole
+  // word and regular expressions narrow it; replace all stays one step.
+  void findMarksAndCountsEveryMatchWhileTyping() {
+    ShownWindow shown(u"program a;\nint a; a = a + 1; write(a1);\n");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::FindBar& bar = window.Finder();
+    QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(&bar.FindField(), QStringLiteral("a"));
+    QTRY_COMPARE(bar.Overlay().Matches().size(), std::size_t{6});
+    QCOMPARE(bar.Note(), QStringLiteral("6 matches"));
+    const QRect mark = bar.Overlay().MarksOf(bar.Overlay().Matches()[0]).at(0);
+    QCOMPARE(mark.left(), view.CharacterRect(5).left());  // the "a" of "program"
+    QTest::qWait(50);
+    const QColor marked = view.viewport()->grab().toImage().pixelColor(mark.left() + 1, mark.top() + 1);
+    QVERIFY2(marked.red() > 200 && marked.green() > 150 && marked.blue() < 200, qPrintable(marked.name()));
+
+    bar.WholeWord().setChecked(true);
+    QTRY_COMPARE(bar.Overlay().Matches().size(), std::size_t{4});
+    QVERIFY(bar.Find(true));
+    QCOMPARE(bar.Note(), QStringLiteral("1 of 4"));
+    QCOMPARE(view.Anchor(), 8);
+
+    bar.RegularExpression().setChecked(true);
+    bar.WholeWord().setChecked(false);
+    bar.FindField().setText(QStringLiteral("a[0-9]|gr"));
+    QTRY_COMPARE(bar.Overlay().Matches().size(), std::size_t{2});
+    bar.FindField().setText(QStringLiteral("(a"));
+    QTRY_VERIFY(bar.Note().startsWith(QStringLiteral("Not an expression")));
+    QVERIFY(bar.Overlay().Matches().empty());
+
+    // Whole-word replace of "a" with "bb" leaves "program" and "a1" alone, as one step.
+    bar.RegularExpression().setChecked(false);
+    bar.WholeWord().setChecked(true);
+    bar.FindField().setText(QStringLiteral("a"));
+    bar.ReplaceField().setText(QStringLiteral("bb"));
+    QCOMPARE(bar.ReplaceAll(), 4);
+    QVERIFY(window.Control().Text() == u"program bb;\nint bb; bb = bb + 1; write(a1);\n");
+    QVERIFY(colouredWhole(window.Control()));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.Control().Text() == u"program a;\nint a; a = a + 1; write(a1);\n");
+
+    // A regular expression's groups in the replacement.
+    bar.WholeWord().setChecked(false);
+    bar.RegularExpression().setChecked(true);
+    bar.FindField().setText(QStringLiteral("(\\w+) \\+ (\\w+)"));
+    bar.ReplaceField().setText(QStringLiteral("\\2 + \\1"));
+    QCOMPARE(bar.ReplaceAll(), 1);
+    QVERIFY(window.Control().Text() == u"program a;\nint a; a = 1 + a; write(a1);\n");
+  }
+
   void goToLineTakesTheCaretToTheStartOfTheLine() {
     ShownWindow shown(u"a\nbb\nccc\ndddd");
     QVERIFY(shown.ok);
@@ -404,8 +476,11 @@ class EditorIdeTest : public QObject {
     QCOMPARE(gutter.LineAt(QPoint(2, top)), 150);
   }
 
-  void aLineWhoseScanStoppedIsUnderlinedAndExplained() {
-    ShownWindow shown(u"int x\nx = 1 ! 2\nwrite(\"open\n");
+  // Every stop of the file scanner on the text as it would be saved, each
+  // underlined from its place to the end of its lexeme (of its line for a
+  // quoted text or comment left open), in the words lexlist uses.
+  void everyStopIsUnderlinedAndExplained() {
+    ShownWindow shown(u"int x\nx = 1 ! 2 @ y\nwrite(\"open\n");
     QVERIFY(shown.ok);
     EditorWindow& window = shown.window;
     Forms::RichTextView& view = window.View();
@@ -413,21 +488,28 @@ class EditorIdeTest : public QObject {
     QTest::qWait(50);
 
     QVERIFY(overlay.UnderlinedRect(0).isEmpty());
-    const QRect bang = overlay.UnderlinedRect(1);
-    QCOMPARE(bang.left(), view.CharacterRect(6 + 6).left());  // from the "!"
-    QCOMPARE(bang.right(), view.CharacterRect(6 + 9).left() - 1);  // to the line's end
-    QCOMPARE(overlay.UnderlinedRect(2).left(), view.CharacterRect(16 + 6).left());  // from the quote
+    const auto notes = overlay.NotesOn(1);
+    QCOMPARE(notes.size(), std::size_t{2});
+    const QRect bang = overlay.UnderlinedRect(notes[0]);
+    QCOMPARE(bang.left(), view.CharacterRect(6 + 6).left());        // from the "!"
+    QCOMPARE(bang.right(), view.CharacterRect(6 + 7).left() - 1);  // to its end
+    const QRect at = overlay.UnderlinedRect(notes[1]);
+    QCOMPARE(at.left(), view.CharacterRect(6 + 10).left());  // the "@" after it
+    QCOMPARE(at.right(), view.CharacterRect(6 + 11).left() - 1);
+    const QRect quote = overlay.UnderlinedRect(2);
+    QCOMPARE(quote.left(), view.CharacterRect(20 + 6).left());    // from the quote
+    QCOMPARE(quote.right(), view.CharacterRect(20 + 11).left() - 1);  // to the line's end
 
     const QImage image = view.viewport()->grab().toImage();
     QVERIFY(Ink::redPixels(image, bang.adjusted(0, bang.height() / 2, 0, 0)) > bang.width() / 2);
+    QVERIFY(Ink::redPixels(image, at.adjusted(0, at.height() / 2, 0, 0)) > at.width() / 2);
     const QRect clean = view.CharacterRect(0).united(view.CharacterRect(5));
     QCOMPARE(Ink::redPixels(image, clean), 0);
-    const QRect beforeBang = QRect(view.CharacterRect(6).topLeft(), view.CharacterRect(6 + 5).bottomRight());
-    QCOMPARE(Ink::redPixels(image, beforeBang.adjusted(0, beforeBang.height() - 4, -2, 0)), 0);
+    const QRect between = QRect(view.CharacterRect(6 + 7).topLeft(), view.CharacterRect(6 + 9).bottomRight());
+    QCOMPARE(Ink::redPixels(image, between.adjusted(2, between.height() - 4, -2, 0)), 0);
 
-    // The reason in a tooltip over the stretch, and in the status line on its line.
-    const QString reason =
-        QStringLiteral("\"!\" without \"=\" after it is no delimiter: the line is not scanned past it");
+    // The place and the reason in a tooltip over the stretch, and in the status line on its line.
+    const QString reason = QStringLiteral("2:7: lone '!' (only \"!=\" is a delimiter; \"not\" negates) [lone-bang]");
     QHelpEvent help(QEvent::ToolTip, bang.center(), view.viewport()->mapToGlobal(bang.center()));
     QApplication::sendEvent(view.viewport(), &help);
     QCOMPARE(QToolTip::text(), reason);
@@ -435,27 +517,64 @@ class EditorIdeTest : public QObject {
     QCOMPARE(diagnosticText(window), QString());
     view.SetSelection(6 + 7, 6 + 7);
     QCOMPARE(diagnosticText(window), reason);
-    view.SetSelection(16, 16);
-    QCOMPARE(diagnosticText(window), QStringLiteral("the quoted text is not closed on this line"));
+    view.SetSelection(6 + 11, 6 + 11);  // just after the "@"
+    QVERIFY(diagnosticText(window).startsWith(QStringLiteral("2:11: unexpected '@'")));
+    view.SetSelection(20, 20);
+    QCOMPARE(diagnosticText(window), QStringLiteral("3:7: quoted text never closed (close the quoted text with a "
+                                                    "double quote) [unclosed-quote]"));
+
+    // The dock lists every stop with its reason; a click on one selects it.
+    Editor::LexemePanel& panel = window.Lexemes();
+    QCOMPARE(panel.Stops().rowCount(), 3);
+    QCOMPARE(panel.Stops().data(panel.Stops().index(0), Qt::DisplayRole).toString(), reason);
+    QListView& stops = panel.StopsView();
+    QVERIFY(stops.isVisible());
+    QTest::mouseClick(stops.viewport(), Qt::LeftButton, {}, stops.visualRect(panel.Stops().index(1)).center());
+    QCOMPARE(view.Anchor(), 6 + 10);
+    QCOMPARE(view.Caret(), 6 + 11);
 
     // Typing the "=" that was missing ends it at once, underline and status.
     view.SetSelection(6 + 7, 6 + 7);
     QTest::keyClicks(&view, QStringLiteral("="));
-    QVERIFY(window.Control().Text() == u"int x\nx = 1 != 2\nwrite(\"open\n");
-    QCOMPARE(diagnosticText(window), QString());
-    QVERIFY(overlay.UnderlinedRect(1).isEmpty());
+    QVERIFY(window.Control().Text() == u"int x\nx = 1 != 2 @ y\nwrite(\"open\n");
+    QVERIFY(diagnosticText(window).startsWith(QStringLiteral("2:12: unexpected '@'")));  // the line's other stop
+    QCOMPARE(overlay.NotesOn(1).size(), std::size_t{1});
 
     // A line break above moves the underline down with its line, and none stays behind.
     view.SetSelection(0, 0);
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::qWait(50);
     const QImage moved = view.viewport()->grab().toImage();
-    const QRect quote = overlay.UnderlinedRect(3);
-    QCOMPARE(quote.left(), view.CharacterRect(1 + 17 + 6).left());  // the quote of the last line
-    QVERIFY(Ink::redPixels(moved, quote.adjusted(0, quote.height() / 2, 0, 0)) > quote.width() / 2);
-    const QRect behind(view.CharacterRect(1 + 6 + 9).left(), quote.top() - view.LineHeight() + quote.height() / 2,
-                       2 * static_cast<int>(view.CellWidth()), quote.height() / 2);
+    const QRect quoteBelow = overlay.UnderlinedRect(3);
+    QCOMPARE(quoteBelow.left(), view.CharacterRect(1 + 6 + 15 + 6).left());  // the quote of the last line
+    QVERIFY(Ink::redPixels(moved, quoteBelow.adjusted(0, quoteBelow.height() / 2, 0, 0)) > quoteBelow.width() / 2);
+    const QRect behind(view.CharacterRect(1 + 6 + 8).left(), quoteBelow.top() - view.LineHeight() + quoteBelow.height() / 2,
+                       2 * static_cast<int>(view.CellWidth()), quoteBelow.height() / 2);
     QCOMPARE(Ink::redPixels(moved, behind), 0);
+  }
+
+  // A comment over several lines is comment to the file scanner: neither its
+  // lines nor its words are underlined, and none is coloured as a keyword.
+  void aCommentOverSeveralLinesIsNeitherUnderlinedNorColouredAsCode() {
+    ShownWindow shown(u"/* one\nif (a) x = 1;\nwhile */ int y;\nz = @;\n");
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    const auto& model = window.Control().Model();
+    for (int32_t i = 0; i < model.LineStart(2) + 8; ++i) {
+      QVERIFY2(model.ColorAt(i) == Forms::Color::Black || model.CharAt(i) == u'\n', qPrintable(QString::number(i)));
+    }
+    QCOMPARE(model.ColorAt(model.LineStart(2) + 9), Forms::Color::Blue);  // "int" after the comment
+    for (int line = 0; line < 3; ++line) QVERIFY(window.Diagnostics().NotesOn(line).empty());
+    QCOMPARE(window.Diagnostics().Notes().size(), std::size_t{1});
+    QCOMPARE(window.Diagnostics().Notes()[0].line, 3);
+
+    // Opening a comment on the first line reaches every line below it.
+    window.View().SetSelection(model.LineStart(3), model.LineStart(3));
+    QTest::keyClicks(&window.View(), QStringLiteral("/*"));
+    QTRY_VERIFY(!window.AnalysisPending());
+    QVERIFY(window.Diagnostics().Notes().size() == 1);
+    QCOMPARE(window.Diagnostics().Notes()[0].Code(), std::string_view("unclosed-comment"));
+    QCOMPARE(model.ColorAt(model.LineStart(3) + 3), Forms::Color::Black);  // "=" inside the comment now
   }
 
   void theLexemeDockListsTheTextAndFollowsTheCaret() {
@@ -513,8 +632,8 @@ class EditorIdeTest : public QObject {
   }
 
   void theDockCountsColumnsAsTheStatusLineDoes() {
-    // A tab inside a quoted text reaches its stop; a wide letter in a comment takes two cells.
-    ShownWindow shown(u"\"\t\" x /* \u4e2d */ y");
+    // Columns in characters: a tab, a wide letter or an emoji is one.
+    ShownWindow shown(u"\"\t\" x /* \u4e2d\U0001F600 */ y");
     QVERIFY(shown.ok);
     EditorWindow& window = shown.window;
     Editor::LexemePanel& panel = window.Lexemes();
@@ -525,14 +644,14 @@ class EditorIdeTest : public QObject {
     const auto column = [&table](int row) {
       return table.data(table.index(row, Editor::LexemeTableModel::ColumnColumn), Qt::DisplayRole).toInt();
     };
-    QCOMPARE(column(1), 11);  // "\t" spans cells 1 to 7
-    QCOMPARE(column(3), 22);
-    window.View().SetSelection(14, 14);  // at "y"
+    QCOMPARE(column(1), 5);
+    QCOMPARE(column(3), 16);
+    window.View().SetSelection(16, 16);  // at "y"
     QString status;
     for (QLabel* label : window.statusBar()->findChildren<QLabel*>()) {
       if (label->text().startsWith(QStringLiteral("Line"))) status = label->text();
     }
-    QCOMPARE(status, QStringLiteral("Line 1, Column 22"));
+    QCOMPARE(status, QStringLiteral("Line 1, Column 16"));
   }
 
   void aListingOfAnOlderTextIsNeverShown() {
@@ -568,6 +687,58 @@ class EditorIdeTest : public QObject {
     QVERIFY(toggle->isChecked());
     QVERIFY(refreshed.wait(5000));
     QCOMPARE(panel.Table().rowCount(), 5);
+  }
+
+  // A "/*" typed at the top of a long text makes every line below it comment:
+  // the lines near the caret at once, the rest in idle time, a slice at a
+  // time, and the stops follow once every line is settled.
+  void aCommentOpenedAtTheTopReachesTheEndInIdleTime() {
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) text += u"int x;\n";
+    ShownWindow shown(text);
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    const auto& model = window.Control().Model();
+    QCOMPARE(model.ColorAt(model.LineStart(15000)), Forms::Color::Blue);
+    window.View().SetSelection(0, 0);
+    QTest::keyClicks(&window.View(), QStringLiteral("/*"));
+    const int32_t far = model.LineStart(15000);
+    QCOMPARE(model.ColorAt(model.LineStart(1)), Forms::Color::Black);  // near: in the same frame
+    QVERIFY(window.Control().RecolouringPending());                     // far: not yet
+    QCOMPARE(model.ColorAt(far), Forms::Color::Blue);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.AnalysisPending(), 20000);
+    QCOMPARE(model.ColorAt(far), Forms::Color::Black);
+    QCOMPARE(window.Diagnostics().Notes().size(), std::size_t{1});
+    QCOMPARE(window.Diagnostics().Notes()[0].Text(),
+             std::string("1:1: comment never closed (close the comment with \"*/\") [unclosed-comment]"));
+    QCOMPARE(window.Lexemes().Stops().rowCount(), 1);
+  }
+
+  // Closing the window (Ctrl+Q) calls off the dock's scan: the window goes in
+  // a fraction of the time the scan takes, and no thread lives on for it.
+  void closingCallsOffTheDocksScan() {
+    std::u16string text;
+    for (int i = 0; i < 400000; ++i) text += u"x = 1; y = 2;\n";
+    auto shown = std::make_unique<ShownWindow>(text);
+    QVERIFY(shown->ok);
+    Editor::LexemePanel& panel = shown->window.Lexemes();
+    QSignalSpy refreshed(&panel, &Editor::LexemePanel::refreshed);
+    if (panel.Pending()) QVERIFY(refreshed.wait(60000));
+    QElapsedTimer whole;
+    whole.start();
+    panel.RefreshNow();
+    QVERIFY(refreshed.wait(60000));
+    const qint64 scan = whole.elapsed();
+
+    panel.RefreshNow();
+    QVERIFY(panel.Scanning());
+    QTest::qWait(static_cast<int>(scan / 10));  // well into the scan
+    QElapsedTimer closing;
+    closing.start();
+    shown->window.close();
+    shown.reset();
+    const qint64 closed = closing.elapsed();
+    QVERIFY2(closed * 3 < scan, qPrintable(QStringLiteral("closed in %1 ms, a scan takes %2 ms").arg(closed).arg(scan)));
   }
 
   void aBadStartingLineIsRefusedClearly() {

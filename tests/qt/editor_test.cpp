@@ -6,23 +6,36 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
-#include "color_option.h"
+#include "diagnostic_overlay.h"
+#include "tools/common/color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
 #include "file_bytes.h"
+#include "interrupted_save.h"
 #include "source_file.h"
+#include "tools/common/copy_aside.h"
 
 namespace {
 
@@ -107,6 +120,23 @@ class EditorTest : public QObject {
     QVERIFY(fresh.ok && fresh.isNew && fresh.text.empty());
   }
 
+  // A file larger than the text may hold is refused before it is read.
+  void aFileLargerThanATextMayHoldIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const std::string huge = dir.filePath(QStringLiteral("huge.lum")).toStdString();
+    { std::ofstream(huge) << "int x;\n"; }
+    std::filesystem::resize_file(huge, std::uintmax_t{5} << 30);  // sparse
+    const Editor::LoadedSource loaded = Editor::LoadSource(huge);
+    QVERIFY(!loaded.ok);
+    QCOMPARE(loaded.error, "cannot open source '" + huge +
+                               "': it is 5368709120 bytes; a source may have at most 2147483647 bytes (2^31 - 1)");
+    QProcess editor;
+    editor.start(QStringLiteral(LUMIVEX_EDITOR), {QString::fromStdString(huge)});
+    QVERIFY(editor.waitForFinished(20000));
+    QCOMPARE(editor.exitCode(), 1);
+    QCOMPARE(editor.readAllStandardError().toStdString(), "lumivex-editor: " + loaded.error + "\n");
+  }
+
   void aFailedSaveLeavesTheFileAsItWas() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.lum"));
@@ -130,10 +160,10 @@ class EditorTest : public QObject {
   }
 
   void colourOptionsAreHashAndSixHexDigits() {
-    QCOMPARE(Editor::ParseColor("#0000ff"), std::optional<Color>(Color::Blue));
-    QCOMPARE(Editor::ParseColor("#8B0000"), std::optional<Color>(Color::DarkRed));
+    QCOMPARE(ToolSupport::ParseColor("#0000ff"), std::optional<Color>(Color::Blue));
+    QCOMPARE(ToolSupport::ParseColor("#8B0000"), std::optional<Color>(Color::DarkRed));
     for (const char* bad : {"", "#", "0000ff", "#0000f", "#0000fff", "#00g0ff", "blue", "#-00000"}) {
-      QVERIFY2(!Editor::ParseColor(bad), bad);
+      QVERIFY2(!ToolSupport::ParseColor(bad), bad);
     }
   }
 
@@ -213,21 +243,127 @@ class EditorTest : public QObject {
     QCOMPARE(control.Model().ColorAt(at(80, 0)), Color::Gray);
   }
 
-  // The status line's column is the caret's cell: a tab reaches its stop, a
-  // wide character counts two, a combining mark none.
-  void theStatusLineCountsColumnsInCells() {
+  // The status line's column counts characters from 1, as lexlist does: a
+  // tab, a wide character, a combining mark and an emoji are one each.
+  void theStatusLineCountsColumnsInCharacters() {
     Editor::EditorWindow window;
-    window.Open("", u"\tx\n\u4E2Dy\ne\u0301z", {});
+    window.Open("", u"\tx\n\u4E2Dy\ne\u0301z\n\U0001F600w", {});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const struct {
       int32_t pos;
       const char* status;
-    } cases[] = {{1, "Line 1, Column 9"}, {4, "Line 2, Column 3"}, {8, "Line 3, Column 2"}};
+    } cases[] = {{1, "Line 1, Column 2"}, {4, "Line 2, Column 2"}, {8, "Line 3, Column 3"}, {12, "Line 4, Column 2"}};
     for (const auto& c : cases) {
       window.View().SetSelection(c.pos, c.pos);
       QCOMPARE(statusText(window), QString::fromLatin1(c.status));
     }
+  }
+
+  // The "*" says whether the text differs from the saved text: undoing back to
+  // it, or typing and deleting a character, clears it.
+  void theStarFollowsWhetherTheTextDiffersFromTheSavedText() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("star.lum"));
+    writeAll(path, "int a;\n");
+    const Editor::LoadedSource loaded = Editor::LoadSource(path.toStdString());
+    Editor::EditorWindow window;
+    window.Open(path.toStdString(), loaded.text, loaded.format);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Forms::RichTextView& view = window.View();
+    view.SetSelection(3, 3);
+    QTest::keyClicks(&view, QStringLiteral("x"));
+    QVERIFY(window.isWindowModified());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!window.isWindowModified());
+    QTest::keyClicks(&view, QStringLiteral("y"));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QVERIFY(!window.isWindowModified());
+    QTest::keyClicks(&view, QStringLiteral("z"));
+    QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window.isWindowModified());
+    QTest::keyClick(&view, Qt::Key_Backspace);  // away from the new saved text, to the old one
+    QVERIFY(window.isWindowModified());
+  }
+
+  // A file that began with a byte-order mark: the file scanner stops at it
+  // (1:1), and Save without byte-order mark writes the text without it.
+  void aByteOrderMarkIsAStopUntilTheFileIsSavedWithoutIt() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mark.lum"));
+    writeAll(path, "\xEF\xBB\xBFint a;\n");
+    const Editor::LoadedSource loaded = Editor::LoadSource(path.toStdString());
+    Editor::EditorWindow window;
+    window.Open(path.toStdString(), loaded.text, loaded.format);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.Format().byteOrderMark);
+    const auto& notes = window.Diagnostics().Notes();
+    QCOMPARE(notes.size(), std::size_t{1});
+    QVERIFY(notes[0].inByteOrderMark);
+    QCOMPARE(QString::fromStdString(notes[0].Text()).left(4), QStringLiteral("1:1:"));
+    QVERIFY(!window.Diagnostics().UnderlinedRect(0).isEmpty());
+    QVERIFY(window.SaveWithoutByteOrderMark());
+    QCOMPARE(readAll(path), QByteArray("int a;\n"));
+    QVERIFY(window.Diagnostics().Notes().empty());
+    QVERIFY(!window.Format().byteOrderMark);
+  }
+
+  // A file dropped on the window is opened.
+  void aDroppedFileIsOpened() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dropped.lum"));
+    writeAll(path, "while (x) do x = x - 1;\n");
+    Editor::EditorWindow window;
+    window.Open("", u"", {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QTRY_VERIFY(window.Control().Text() == u"while (x) do x = x - 1;\n");
+    QCOMPARE(window.Path().native(), path.toStdString());
+  }
+
+  // Unsaved text goes to a private recovery file; a discard removes it.
+  void unsavedTextIsKeptUntilItIsDiscarded() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.lum"));
+    writeAll(path, "int a;\n");
+    const Editor::LoadedSource loaded = Editor::LoadSource(path.toStdString());
+    auto window = std::make_unique<Editor::EditorWindow>();
+    window->Open(path.toStdString(), loaded.text, loaded.format);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClicks(&window->View(), QStringLiteral("x"));
+    const QString kept = QString::fromStdString(window->RecoveryPath().string());
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(kept.startsWith(QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/lumivex-editor/recovery/")));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(kept).endsWith("xint a;\n"), 6000);
+    QCOMPARE(QFileInfo(kept).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFileDevice::Permissions());
+
+    // Closing asks, naming the file; Discard removes the copy.
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+          asked = box->text();
+          box->button(QMessageBox::Discard)->click();
+        }
+      }
+    });
+    QVERIFY(window->close());
+    QCOMPARE(asked, QStringLiteral("Save the changes to kept.lum?"));
+    window.reset();
+    QVERIFY(!QFile::exists(kept));
+    QCOMPARE(readAll(path), QByteArray("int a;\n"));
   }
 
   void ctrlSSavesTheFile() {
@@ -333,6 +469,50 @@ class EditorTest : public QObject {
     QTest::keyClicks(&window.View(), QStringLiteral("x"));
     QTest::keyClick(&window.View(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readAll(other), QByteArray("xint a;\n"));
+  }
+
+  // A save in place cut short leaves the file torn and its old text beside it;
+  // opening the file offers that text back, and restoring it puts it in the
+  // file (both names of it) and removes the copy.
+  void anInterruptedSaveIsOfferedBackOnOpen() {
+    for (const bool restore : {false, true}) {
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QStringLiteral("linked.lum"));
+      const QString other = dir.filePath(QStringLiteral("other.lum"));
+      writeAll(path, "int a;\nwrite(");
+      QVERIFY(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()) == 0);
+      struct stat st {};
+      QVERIFY(::stat(path.toLocal8Bit().constData(), &st) == 0);
+      const std::filesystem::path copy =
+          ToolSupport::CopyAsidePlaces(dir.path().toStdString(), {st.st_dev, st.st_ino}).front();
+      writeAll(QString::fromStdString(copy.string()), "int a;\nwrite(a);\n");
+
+      Editor::EditorWindow window;
+      QString asked;
+      window.SetRestoreQuestion([&](const QString&, const QString& kept) {
+        asked = kept;
+        return restore;
+      });
+      QVERIFY(window.OpenFile(path.toStdString()));
+      QCOMPARE(asked, QString::fromStdString(copy.string()));
+      const QByteArray expected = restore ? "int a;\nwrite(a);\n" : "int a;\nwrite(";
+      QCOMPARE(readAll(path), expected);
+      QCOMPARE(readAll(other), expected);
+      QCOMPARE(QString::fromStdU16String(window.Control().Text().str()), QString::fromUtf8(expected));
+      QCOMPARE(std::filesystem::exists(copy), !restore);
+    }
+  }
+
+  // What a failed save's dialog says the file holds depends on how far the save came.
+  void aFailedSaveSaysWhatTheFileHolds() {
+    using ToolSupport::TargetState;
+    QVERIFY(Editor::SaveFailureNote({"x", TargetState::Unchanged}).find("left as it was") != std::string::npos);
+    const std::string inPlace = Editor::SaveFailureNote({"x", TargetState::NewText});
+    QVERIFY(inPlace.find("holds the new text") != std::string::npos);
+    QVERIFY(inPlace.find("left as it was") == std::string::npos);
+    const std::string aside = Editor::SaveFailureNote({"x", TargetState::OldTextAside, "/d/.copy"});
+    QVERIFY(aside.find("may be damaged") != std::string::npos);
+    QVERIFY(aside.find("'/d/.copy'") != std::string::npos);
   }
 
   void theCommandLineRefusesBadInputClearly() {

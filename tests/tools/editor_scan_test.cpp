@@ -1,6 +1,6 @@
 // The editor's scanning and searching helpers: byte offsets back to text
 // places, the file scanner's listing placed in an editor's text, the line
-// diagnoses and their sentences, and search in a text box's characters.
+// stops and their words, and search in a text box's characters.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -8,13 +8,17 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/document.h"
 #include "buffer_bytes.h"
+#include "character_column.h"
+#include "forms/char_classes.h"
 #include "forms/rich_text_box.h"
 #include "lexeme_scan.h"
-#include "line_diagnosis.h"
+#include "stop_notes.h"
 #include "line_option.h"
 #include "text_search.h"
 
@@ -94,7 +98,7 @@ TEST_F(ScanTextTest, ListsLexemesCommentsAndTheStrayCharacterWhereTheyStandInThe
   // and a stray letter outside the language that ends the scan.
   const std::u16string text = u"int x1;\n/* note */ x1 = \"h\u00e9\nllo\";\n\u00e9 y";
   const Editor::LexemeListing listing = Editor::ScanText(text);
-  EXPECT_EQ(listing.error, "");
+  EXPECT_FALSE(listing.cancelled);
   const std::vector<Row> expected = {
       {"Slugebnoye slovo", "int", 0, 3, 0, 0},
       {"Identeficator", "x1", 4, 6, 0, 4},
@@ -135,7 +139,6 @@ TEST_F(ScanTextTest, TheScansMessagesArePlacedWhereItStoppedAndNeverReachStandar
       {"unclosed comment", u"x;\n  /* open", "Ne zakritiy kommentariy", 5, 1, 2},
       {"unclosed quote", u"write(\"abc", "Ne zakritiye kavichki", 6, 0, 6},
       {"over-long word", tooLong, "Too long Identificator or Constant", 4, 0, 4},
-      {"lone bang", u"a\n! b", "the scan stopped at a \"!\" not followed by \"=\"", 2, 1, 0},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
@@ -170,7 +173,7 @@ TEST_F(ScanTextTest, EveryPlacedRowCoversWhatTheScannerRecordedForIt) {
       if (random() % 2 == 0) text += u' ';  // pieces that would join into one lexeme stay apart
     }
     const Editor::LexemeListing listing = Editor::ScanText(text);
-    ASSERT_EQ(listing.error, "");
+    ASSERT_FALSE(listing.cancelled);
     int64_t previousEnd = 0;
     for (const auto& row : listing.rows) {
       ASSERT_TRUE(row.placed) << row.label;
@@ -196,79 +199,180 @@ TEST_F(ScanTextTest, EveryPlacedRowCoversWhatTheScannerRecordedForIt) {
   EXPECT_TRUE(folderEmpty());
 }
 
+TEST_F(ScanTextTest, AByteOrderMarkStopsTheScanAtTheStartAndACalledOffScanEndsMarked) {
+  const Editor::LexemeListing marked = Editor::ScanText(u"int x;", true);
+  ASSERT_EQ(marked.rows.size(), 1u);
+  EXPECT_EQ(marked.rows[0].label, "Oshibka");
+  EXPECT_EQ(marked.rows[0].reason, "unexpected byte-order mark (U+FEFF)");
+  EXPECT_EQ(marked.rows[0].line, 0);
+  EXPECT_EQ(marked.rows[0].column, 0);
+  EXPECT_EQ(marked.stop.offset, 0);
+
+  std::u16string many;
+  for (int i = 0; i < 20000; ++i) many += u"x = 1;\n";
+  const std::atomic<bool> off{true};
+  const Editor::LexemeListing cancelled = Editor::ScanText(many, false, &off);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_TRUE(cancelled.rows.empty());
+  EXPECT_TRUE(folderEmpty());
+}
+
 TEST_F(ScanTextTest, AnEmptyTextListsNothing) {
   const Editor::LexemeListing listing = Editor::ScanText(u"");
-  EXPECT_EQ(listing.error, "");
+  EXPECT_FALSE(listing.cancelled);
   EXPECT_TRUE(listing.rows.empty());
   EXPECT_TRUE(listing.messages.empty());
 }
 
-TEST(LineDiagnosis, SaysWhereTheLineScanStoppedAndWhy) {
-  const std::u16string tooLong = u"int " + std::u16string(81, u'v');
-  const std::u16string zero(u"a\0b", 3);
+/// The notes of a text's stops, as the editor shows them.
+std::vector<Editor::StopNote> notesOf(std::u16string_view text, bool byteOrderMark = false) {
+  Analysis::StringLines lines(text);
+  Analysis::Document document;
+  document.reset(lines.lineCount());
+  document.advance(lines, INT32_MAX);
+  return Editor::DescribeStops(document.stops(lines), lines, byteOrderMark);
+}
+
+TEST(StopNotes, EveryStopInTheWordsOfTheOneTableAtItsCharacterColumn) {
+  const std::u16string tooLong = u"int " + std::u16string(81, u'v') + u" x";
   const struct {
     const char* name;
-    std::u16string line;
-    StopReason reason;
-    int64_t index;
-    std::string sentence;
+    std::u16string text;
+    std::vector<std::string> notes;  // Text() of each
+    std::vector<std::pair<int32_t, int32_t>> underlined;  // from, to of each
   } cases[] = {
-      {"tab", u"a\tb", StopReason::StrayCharacter, 1,
-       "a tab (U+0009) begins no lexeme: the line is not scanned past it"},
-      {"underscore", u"x = y_1;", StopReason::StrayCharacter, 5,
-       "\"_\" (U+005F) begins no lexeme: the line is not scanned past it"},
-      {"surrogate pair", u"s = \U0001F600;", StopReason::StrayCharacter, 4,
-       "\"\xF0\x9F\x98\x80\" (U+1F600) begins no lexeme: the line is not scanned past it"},
-      {"lone bang", u"if (a ! b)", StopReason::LoneBang, 6,
-       "\"!\" without \"=\" after it is no delimiter: the line is not scanned past it"},
-      {"unclosed quote", u"write(\"hi", StopReason::UnclosedQuote, 6, "the quoted text is not closed on this line"},
-      {"unclosed comment", u"x /* c", StopReason::UnclosedComment, 2, "the comment is not closed on this line"},
-      {"over-long word", tooLong, StopReason::TooLong, 4,
-       "a lexeme longer than 80 characters: the line is not scanned past its start"},
+      {"two strays on a line, after an emoji", u"s = \"\U0001F600\"; t = @ + _;",
+       {"1:14: unexpected '@' (a lexeme begins with a letter (A to Z, a to z), a digit, a double quote, \"/*\" or a "
+        "delimiter) [stray-character]",
+        "1:18: unexpected '_' (a name is made of letters and digits only) [stray-character]"},
+       {{14, 15}, {18, 19}}},
+      {"lone bang, then an unclosed quote", u"if (a ! b)\nwrite(\"hi",
+       {"1:7: lone '!' (only \"!=\" is a delimiter; \"not\" negates) [lone-bang]",
+        "2:7: quoted text never closed (close the quoted text with a double quote) [unclosed-quote]"},
+       {{6, 7}, {6, 9}}},
+      {"over-long word", tooLong,
+       {"1:5: word longer than 80 characters (a word, number or quoted text holds at most 80 characters) [too-long]"},
+       {{4, 85}}},
+      {"a comment over three lines is no stop", u"/* a\nb if\n*/ x", {}, {}},
+      {"an unclosed comment is placed where it opens", u"x;\n  /* open\nstill",
+       {"2:3: comment never closed (close the comment with \"*/\") [unclosed-comment]"}, {{2, 9}}},
   };
   for (const auto& c : cases) {
-    const auto d = Editor::DiagnoseLine(c.line);
-    ASSERT_TRUE(d.has_value()) << c.name;
-    EXPECT_EQ(d->reason, c.reason) << c.name;
-    EXPECT_EQ(d->index, c.index) << c.name;
-    EXPECT_EQ(Editor::DescribeDiagnostic(*d), c.sentence) << c.name;
-  }
-  for (const std::u16string& clean : {std::u16string(u"int x = 1; /* c */"), std::u16string(), zero}) {
-    EXPECT_FALSE(Editor::DiagnoseLine(clean).has_value());
+    const std::vector<Editor::StopNote> notes = notesOf(c.text);
+    std::vector<std::string> texts;
+    std::vector<std::pair<int32_t, int32_t>> underlined;
+    for (const Editor::StopNote& n : notes) {
+      texts.push_back(n.Text());
+      underlined.emplace_back(n.from, n.to);
+    }
+    EXPECT_EQ(texts, c.notes) << c.name;
+    EXPECT_EQ(underlined, c.underlined) << c.name;
   }
 }
 
-TEST(TextSearch, FindsForwardAndBackwardWithWrappingAndCase) {
-  Forms::RichTextBox box;
-  box.Text(u"Int int INT\nint");
+// A text saved after a byte-order mark: the file scanner stops at the mark
+// first, then finds what it finds without one.
+TEST(StopNotes, AByteOrderMarkIsTheFirstStopAndTheRestAreTheFileScannersOwn) {
+  const std::u16string text = u"x = 1;\ny = @ . z;\n";
+  const std::vector<Editor::StopNote> notes = notesOf(text, true);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0].Text(), "1:1: unexpected byte-order mark (U+FEFF) (save the file as UTF-8 without a "
+                             "byte-order mark) [stray-character]");
+  EXPECT_TRUE(notes[0].inByteOrderMark);
+  const std::vector<Lex::SourceStop> found = Lex::FindStops("\xEF\xBB\xBF" + utf8Of(text));
+  ASSERT_EQ(found.size(), notes.size());
+  Lex::LexAnalyser record;
+  std::ostringstream listing, messages;
+  record.Analyze("\xEF\xBB\xBF" + utf8Of(text), listing, messages);
+  EXPECT_EQ(found[0].offset, record.stop.offset);
+  const int64_t lineTwo = 3 + 7;  // the mark and "x = 1;\n"
+  for (std::size_t i = 1; i < notes.size(); ++i) {
+    EXPECT_EQ(found[i].reason, notes[i].reason) << i;
+    EXPECT_EQ(found[i].offset, lineTwo + notes[i].from) << i;
+    EXPECT_EQ(notes[i].line, 1) << i;
+  }
+}
+
+/// The starts of the matches of pattern in text.
+std::vector<int64_t> startsOf(const QString& text, const Editor::SearchPattern& pattern) {
+  std::vector<int64_t> out;
+  for (const Editor::Match& m : Editor::TextMatcher(pattern).FindAll(text).matches) out.push_back(m.start);
+  return out;
+}
+
+TEST(TextSearch, FindsPlainTextWordsAndExpressionsWithOrWithoutCase) {
+  const QString text = QStringLiteral("program a; Int int INT\nint a_b = a1 + a;\n\u00c9cole \u00e9cole");
+  using P = Editor::SearchPattern;
   const struct {
-    const char* needle;
-    int64_t from;
-    bool forward, matchCase;
-    std::optional<int64_t> at;
+    const char* name;
+    P pattern;
+    std::vector<int64_t> starts;
   } cases[] = {
-      {"int", 0, true, true, 4},      {"int", 5, true, true, 12},  {"int", 13, true, true, 4},  // wraps
-      {"int", 0, true, false, 0},     {"int", 1, true, false, 4},  {"INT", 9, true, false, 12},
-      {"int", 12, false, true, 4},    {"int", 4, false, true, 12},  // wraps back
-      {"int", 15, false, false, 12},  {"nt\ni", 0, true, true, std::nullopt}, {"T\ni", 0, true, true, 10},
-      {"", 0, true, false, std::nullopt}, {"float", 0, true, false, std::nullopt},
-      {"Int int INT\nint!", 0, true, false, std::nullopt},
+      {"case folded", P{"int", false, false, false}, {11, 15, 19, 23}},
+      {"case kept", P{"int", true, false, false}, {15, 23}},
+      {"a anywhere", P{"a", true, false, false}, {5, 8, 27, 33, 38}},
+      {"a as a word: not in program, a_b or a1", P{"a", true, true, false}, {8, 38}},
+      {"folded beyond ASCII", P{"\u00e9cole", false, false, false}, {41, 47}},
+      {"an expression", P{"a[0-9_]", true, false, true}, {27, 33}},
+      {"an expression, whole words", P{"[a-z]+", true, true, true}, {0, 8, 15, 23, 38}},
+      {"an expression over a line break", P{"INT\\nint", true, false, true}, {19}},
+      {"empty matches are none", P{"x*", true, false, true}, {}},
+      {"dot is no special in plain text", P{"a.", true, false, false}, {}},
   };
-  for (const auto& c : cases) {
-    const std::u16string needle(c.needle, c.needle + std::char_traits<char>::length(c.needle));
-    EXPECT_EQ(Editor::FindText(box.Text(), needle, c.from, {.forward = c.forward, .matchCase = c.matchCase}), c.at)
-        << c.needle << " from " << c.from;
-  }
+  for (const auto& c : cases) EXPECT_EQ(startsOf(text, c.pattern), c.starts) << c.name;
 }
 
-TEST(TextSearch, MatchesAcrossTheGapAndFoldsCaseBeyondAscii) {
+TEST(TextSearch, ABadExpressionSaysWhyAndTheLimitIsKept) {
+  const Editor::TextMatcher bad(Editor::SearchPattern{"(a", true, false, true});
+  EXPECT_FALSE(bad.Error().isEmpty());
+  EXPECT_TRUE(bad.FindAll(QStringLiteral("(a")).matches.empty());
+  const Editor::MatchList some = Editor::TextMatcher({"a", true, false, false}).FindAll(QStringLiteral("aaaa"), 3);
+  EXPECT_EQ(some.matches.size(), 3u);
+  EXPECT_TRUE(some.truncated);
+}
+
+TEST(TextSearch, AReplacementOfAnExpressionTakesItsGroups) {
+  const QString text = QStringLiteral("x = max(a, b);");
+  const Editor::TextMatcher matcher({"max\\((\\w+), (\\w+)\\)", true, false, true});
+  const auto found = matcher.FindAll(text).matches;
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(matcher.Replacement(text, found[0], QStringLiteral("max(\\2, \\1) \\\\ \\0")),
+            QStringLiteral("max(b, a) \\ max(a, b)"));
+  const Editor::TextMatcher plain({"max(", true, false, false});
+  EXPECT_EQ(plain.Replacement(text, plain.FindAll(text).matches.at(0), QStringLiteral("\\1")), QStringLiteral("\\1"));
+}
+
+// The caret's column kept from move to move and edit to edit is always the
+// one counted from the line's start: random moves and edits over a text of
+// emoji, CJK and line breaks.
+TEST(CharacterColumns, FollowMovesAndEditsAsACountFromTheLineStartWould) {
   Forms::RichTextBox box;
-  box.Text(u"abXef \u00c9COLE");
-  box.Select(2, 1);
-  box.SelectedText(u"cd");  // the buffer's gap now sits inside the match below
-  EXPECT_EQ(Editor::FindText(box.Text(), u"bcde", 0, {}), std::optional<int64_t>(1));
-  EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {}), std::optional<int64_t>(7));
-  EXPECT_EQ(Editor::FindText(box.Text(), u"\u00e9cole", 0, {.forward = true, .matchCase = true}), std::nullopt);
+  box.Text(u"ab\U0001F600c\n\u4E2D\U0001F601\U0001F602 x\n\nlast \U0001F603 line");
+  Editor::CharacterColumns columns(box.Model());
+  box.Changed += [&columns](const Forms::TextChange& change) { columns.Changed(change); };
+  const std::u16string pieces[] = {u"q", u"\U0001F604", u"\n", u"zz", u"\u00e9"};
+  std::mt19937 random(11);
+  // A position outside every surrogate pair, as a caret stands.
+  const auto somewhere = [&] {
+    int32_t pos = static_cast<int32_t>(random() % static_cast<unsigned>(box.TextLength() + 1));
+    if (pos > 0 && pos < box.TextLength() && Forms::IsLowSurrogate(box.Model().CharAt(pos))) --pos;
+    return pos;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    if (random() % 3 == 0) {
+      const int32_t at = somewhere();
+      if (random() % 2 == 0) {
+        box.Select(at, 0);
+        box.SelectedText(pieces[random() % std::size(pieces)]);
+      } else if (at < box.TextLength()) {
+        const int32_t length = Forms::IsHighSurrogate(box.Model().CharAt(at)) ? 2 : 1;
+        box.Select(at, length);
+        box.SelectedText(u"");
+      }
+    }
+    const int32_t pos = somewhere();
+    ASSERT_EQ(columns.Before(pos), Editor::CharactersBefore(box.Model(), pos)) << step;
+  }
 }
 
 TEST(LinePosition, IsALineAndAnOptionalColumnFromOne) {

@@ -15,4 +15,9 @@ namespace ToolSupport {
 /// untouched (swapped or mistyped names included).
 std::string CheckScanFiles(const std::filesystem::path& source, const std::filesystem::path& listing);
 
+/// The listing half of CheckScanFiles, for a scan whose source is not a file:
+/// an empty string, or "'NAME' is not a regular file" when something other
+/// than a regular file stands at listing.
+std::string CheckListingFile(const std::filesystem::path& listing);
+
 }  // namespace ToolSupport

@@ -1,4 +1,4 @@
-// DiagnosticOverlay: lazy per-line diagnoses, a zigzag path under each stopped stretch, tooltips.
+// DiagnosticOverlay: a zigzag path under each stop on a visible line, tooltips, repaints of changed lines.
 #include "diagnostic_overlay.h"
 
 #include <QEvent>
@@ -9,7 +9,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <type_traits>
 
 #include "forms/qt/rich_text_view.h"
 
@@ -27,60 +26,68 @@ DiagnosticOverlay::DiagnosticOverlay(Forms::RichTextView& view) : QWidget(view.v
   setFocusPolicy(Qt::NoFocus);
   setGeometry(view.viewport()->rect());
   view.viewport()->installEventFilter(this);
-  connect(&view, &Forms::RichTextView::edited, this, [this] { Invalidate(); });
   show();
 }
 
-DiagnosticOverlay::Entry& DiagnosticOverlay::entryOf(int64_t line) {
-  if (const auto known = diagnoses_.find(line); known != diagnoses_.end()) return known->second;
-  const auto& model = view_.Box().Model();
-  const auto l = static_cast<decltype(model.LineCount())>(line);
-  const auto start = model.LineStart(l);
-  const std::u16string text = model.Substr(start, model.LineEnd(l) - start);
-  return diagnoses_[line] = Entry{DiagnoseLine(text)};
+std::span<const StopNote> DiagnosticOverlay::NotesOn(int64_t line) const {
+  return NotesOnLine(notes_, static_cast<int32_t>(std::clamp<int64_t>(line, -1, INT32_MAX)));
 }
 
-std::optional<LineDiagnostic> DiagnosticOverlay::DiagnosisOf(int64_t line) {
-  const auto& model = view_.Box().Model();
-  if (line < 0 || line >= model.LineCount()) return std::nullopt;
-  return entryOf(line).diagnosis;
-}
-
-// The view repaints the lines an edit changed or moved, and this layer with
-// them: a repaint of its own would redraw the whole viewport for each key.
-void DiagnosticOverlay::Invalidate() { diagnoses_.clear(); }
-
-QRect DiagnosticOverlay::UnderlinedRect(int64_t line) {
-  const auto& model = view_.Box().Model();
-  if (line < 0 || line >= model.LineCount()) return {};
-  Entry& entry = entryOf(line);
-  if (!entry.diagnosis) return {};
-  // Where the stretch lies along the line is measured once per text and cell
-  // width: finding the column of a character walks the line up to it.
-  if (entry.cellWidth != view_.CellWidth()) {
-    const auto l = static_cast<decltype(model.LineCount())>(line);
-    const auto start = model.LineStart(l);
-    using Position = std::remove_const_t<decltype(start)>;
-    const int origin = view_.GridOrigin().x();
-    entry.fromX = view_.CharacterRect(start + static_cast<Position>(entry.diagnosis->index)).left() - origin;
-    entry.endX = std::max(entry.fromX + 1, static_cast<qreal>(view_.CharacterRect(model.LineEnd(l)).left() - origin));
-    entry.cellWidth = view_.CellWidth();
-  }
+QRect DiagnosticOverlay::rowOf(int64_t line) const {
   const int top = view_.GridOrigin().y() + static_cast<int>(line - view_.FirstVisibleLine()) * view_.LineHeight();
-  const auto left = static_cast<int>(view_.GridOrigin().x() + entry.fromX);
-  const auto right = static_cast<int>(view_.GridOrigin().x() + entry.endX) - 1;
-  return QRect(QPoint(left, top), QPoint(right, top + view_.LineHeight() - 1));
+  return QRect(0, top, width(), view_.LineHeight());
+}
+
+// The view's own idea of where characters stand; notes of a text that has
+// changed since they were made are clamped to the lines as they are now.
+QRect DiagnosticOverlay::UnderlinedRect(const StopNote& note) const {
+  const auto& model = view_.Box().Model();
+  if (note.line < 0 || note.line >= model.LineCount()) return {};
+  const int32_t start = model.LineStart(note.line);
+  const int32_t length = model.LineEnd(note.line) - start;
+  const int32_t from = std::clamp(note.from, 0, length);
+  const int32_t to = std::clamp(note.to, from, length);
+  const int left = view_.CharacterRect(start + from).left();
+  const int cell = std::max(1, static_cast<int>(view_.CellWidth()));
+  const int right = std::max(left + cell, view_.CharacterRect(start + to).left()) - 1;
+  const QRect row = rowOf(note.line);
+  return QRect(QPoint(left, row.top()), QPoint(right, row.bottom()));
+}
+
+QRect DiagnosticOverlay::UnderlinedRect(int64_t line) const {
+  QRect all;
+  for (const StopNote& note : NotesOn(line)) all = all.united(UnderlinedRect(note));
+  return all;
 }
 
 int64_t DiagnosticOverlay::lineAt(QPoint point) const {
   return view_.Box().Model().LineFromPosition(view_.PositionAt(point));
 }
 
-QString DiagnosticOverlay::ReasonAt(QPoint point) {
-  const int64_t line = lineAt(point);
-  const QRect underlined = UnderlinedRect(line);
-  if (underlined.isEmpty() || !underlined.contains(point)) return {};
-  return QString::fromStdString(DescribeDiagnostic(*DiagnosisOf(line)));
+const StopNote* DiagnosticOverlay::NoteAt(QPoint point) const {
+  for (const StopNote& note : NotesOn(lineAt(point))) {
+    if (UnderlinedRect(note).contains(point)) return &note;
+  }
+  return nullptr;
+}
+
+QString DiagnosticOverlay::ReasonAt(QPoint point) const {
+  const StopNote* note = NoteAt(point);
+  return note == nullptr ? QString() : QString::fromStdString(note->Text());
+}
+
+// Only the lines on screen are compared: the view repaints the lines an edit
+// changed or moved, and this layer with them, so a repaint of its own would
+// otherwise redraw the whole viewport for each key.
+void DiagnosticOverlay::SetNotes(std::vector<StopNote> notes) {
+  std::swap(notes_, notes);  // notes now holds the old ones
+  const int64_t first = view_.FirstVisibleLine();
+  const int64_t rows = height() / std::max(1, view_.LineHeight()) + 2;
+  for (int64_t line = first; line < first + rows; ++line) {
+    const auto was = NotesOnLine(notes, static_cast<int32_t>(line));
+    const auto now = NotesOn(line);
+    if (!std::equal(was.begin(), was.end(), now.begin(), now.end())) update(rowOf(line));
+  }
 }
 
 void DiagnosticOverlay::paintEvent(QPaintEvent* event) {
@@ -88,14 +95,13 @@ void DiagnosticOverlay::paintEvent(QPaintEvent* event) {
   painter.setClipRect(event->rect());
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(kWaveColor, 1.2));
-  const auto lines = view_.Box().Model().LineCount();
-  const int height = view_.LineHeight();
-  const auto first = view_.FirstVisibleLine();
-  // Only the lines in the area to paint are diagnosed and drawn.
-  const auto top = first + std::max(0, event->rect().top()) / height;
-  for (auto line = top; line < lines; ++line) {
-    if (static_cast<int>(line - first) * height > event->rect().bottom()) break;
-    const QRect stretch = UnderlinedRect(line);
+  const int height = std::max(1, view_.LineHeight());
+  const int64_t first = view_.FirstVisibleLine();
+  const int64_t top = first + std::max(0, event->rect().top() - view_.GridOrigin().y()) / height;
+  const int64_t bottom = first + std::max(0, event->rect().bottom() - view_.GridOrigin().y()) / height;
+  const auto from = std::partition_point(notes_.begin(), notes_.end(), [top](const StopNote& n) { return n.line < top; });
+  for (auto note = from; note != notes_.end() && note->line <= bottom; ++note) {
+    const QRect stretch = UnderlinedRect(*note);
     if (stretch.isEmpty()) continue;
     // Only the part inside the widget: a line may be far wider than the view.
     // Whole periods from the stretch's start, so the wave stays put while it scrolls.
@@ -118,11 +124,12 @@ bool DiagnosticOverlay::eventFilter(QObject* watched, QEvent* event) {
       setGeometry(view_.viewport()->rect());
     } else if (event->type() == QEvent::ToolTip) {
       const auto* help = static_cast<const QHelpEvent*>(event);
-      const QString reason = ReasonAt(help->pos());
-      if (reason.isEmpty()) {
+      const StopNote* note = NoteAt(help->pos());
+      if (note == nullptr) {
         QToolTip::hideText();
       } else {
-        QToolTip::showText(help->globalPos(), reason, view_.viewport(), UnderlinedRect(lineAt(help->pos())));
+        QToolTip::showText(help->globalPos(), QString::fromStdString(note->Text()), view_.viewport(),
+                           UnderlinedRect(*note));
       }
       return true;
     }

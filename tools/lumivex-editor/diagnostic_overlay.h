@@ -1,13 +1,13 @@
-// DiagnosticOverlay: wavy underlines over a rich-text view where a line's scan stopped early.
+// DiagnosticOverlay: wavy underlines over a rich-text view where the file scanner stops.
 #pragma once
 
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
-#include <unordered_map>
+#include <span>
+#include <vector>
 
-#include "line_diagnosis.h"
+#include "stop_notes.h"
 
 namespace Forms {
 class RichTextView;
@@ -16,48 +16,42 @@ class RichTextView;
 namespace Editor {
 
 /// A transparent layer over the view's viewport that lets every mouse event
-/// through. On each visible line whose scan stopped early it draws a wavy
-/// underline from the character where the scan stopped to the end of the line,
-/// and a tooltip over that stretch gives the reason. Diagnoses are computed
-/// for the lines that are looked at and kept until Invalidate.
+/// through. It draws a wavy underline under each stop it is given, from the
+/// stop's place to the end of its lexeme or of its line, and a tooltip over
+/// an underline gives the stop's place and reason.
 class DiagnosticOverlay : public QWidget {
   Q_OBJECT
 
  public:
   explicit DiagnosticOverlay(Forms::RichTextView& view);
 
-  /// The diagnosis of a line (from 0), computed on first use.
-  std::optional<LineDiagnostic> DiagnosisOf(int64_t line);
-  /// Forgets every diagnosis: the text changed. Draws nothing by itself: the
-  /// view's repaint of the changed lines repaints this layer over them.
-  void Invalidate();
-  /// The stretch of a line that is underlined, in viewport coordinates; empty
-  /// when the line has no diagnosis.
-  QRect UnderlinedRect(int64_t line);
-  /// The reason shown for a point of the viewport, or empty there.
-  QString ReasonAt(QPoint point);
+  /// Shows notes (in text order) instead of the ones shown; repaints the
+  /// visible lines whose notes changed, and no others.
+  void SetNotes(std::vector<StopNote> notes);
+  const std::vector<StopNote>& Notes() const { return notes_; }
+  /// The notes of a line (from 0).
+  std::span<const StopNote> NotesOn(int64_t line) const;
+  /// Where a note is underlined, in viewport coordinates: at least one cell wide.
+  QRect UnderlinedRect(const StopNote& note) const;
+  /// The union of a line's underlines; empty when the line has none.
+  QRect UnderlinedRect(int64_t line) const;
+  /// The note under a point of the viewport, or null.
+  const StopNote* NoteAt(QPoint point) const;
+  /// The text shown for a point of the viewport, or empty there.
+  QString ReasonAt(QPoint point) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  /// What is known of one line: its diagnosis, and where its underline runs
-  /// in pixels from the grid's left edge (valid while cellWidth is the view's).
-  struct Entry {
-    std::optional<LineDiagnostic> diagnosis;
-    qreal fromX = 0;
-    qreal endX = 0;
-    qreal cellWidth = -1;
-  };
-
   /// The line shown at a point of the viewport.
   int64_t lineAt(QPoint point) const;
-  /// The entry of a line of the text, diagnosed on first use.
-  Entry& entryOf(int64_t line);
+  /// The viewport's rows of a line, the whole width.
+  QRect rowOf(int64_t line) const;
 
   Forms::RichTextView& view_;
-  std::unordered_map<int64_t, Entry> diagnoses_;
+  std::vector<StopNote> notes_;
 };
 
 }  // namespace Editor

@@ -2,6 +2,9 @@
 #include "editor_window.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,18 +14,28 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <utf8.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
+#include "control/model_lines.h"
 #include "diagnostic_overlay.h"
+#include "disk_watch.h"
 #include "find_bar.h"
+#include "interrupted_save.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
+#include "recovery_keeper.h"
+#include "stop_notes.h"
 
 namespace Editor {
 namespace {
@@ -43,6 +56,22 @@ std::filesystem::path pathOf(const QString& name) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+/// Idle work waits for the frame of a change, or this long when none is painted.
+constexpr int kIdleAfterMs = 20;
+/// Lines one idle slice recolours at most: a few milliseconds.
+constexpr int32_t kIdleLines = 2000;
+/// Up to this many lines the stops are found at once after each change; in a
+/// longer text, in idle time after it.
+constexpr int32_t kStopsAtOnceLines = 20000;
+
+/// Up to this many characters, whether the text is the saved one is known at
+/// once after each change of it; beyond, in idle time after it.
+constexpr int32_t kCompareAtOnce = 1 << 20;
+/// The recovery file is written this long after the last key...
+constexpr int kRecoveryPauseMs = 1000;
+/// ...or this long after the first key it has not caught up with, whichever comes first.
+constexpr int kRecoveryLatestMs = 4000;
+
 /// Where the editor keeps what it remembers between runs (the recent files).
 QSettings settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "Lumivex", kProgram); }
 
@@ -58,7 +87,9 @@ EditorWindow::EditorWindow()
       lexemes_(new LexemePanel(*view_, this)),
       position_(new QLabel),
       diagnostic_(new QLabel),
-      chooseFile_([this](FileChoice choice) { return defaultChooser(choice); }) {
+      chooseFile_([this](FileChoice choice) { return defaultChooser(choice); }),
+      disk_(new DiskWatch(this)),
+      recovery_(new RecoveryKeeper(this)) {
   auto* central = new QWidget;
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
@@ -73,6 +104,28 @@ EditorWindow::EditorWindow()
   setCentralWidget(central);
   setFocusProxy(view_);
   view_->setFocus();
+  control_.CommentsAcrossLines(true);
+  // The box keeps its listeners for its life, which is the window's.
+  control_.Changed += [this](const Forms::TextChange& change) { columns_.Changed(change); };
+  idle_.setInterval(0);
+  connect(&idle_, &QTimer::timeout, this, &EditorWindow::idle);
+  idleSoon_.setSingleShot(true);
+  idleSoon_.setInterval(kIdleAfterMs);
+  connect(&idleSoon_, &QTimer::timeout, &idle_, qOverload<>(&QTimer::start));
+  // The frame of a key comes first; what the key left to do comes after it.
+  connect(view_, &Forms::RichTextView::painted, this, [this] {
+    if (!idleSoon_.isActive()) return;
+    idleSoon_.stop();
+    idle_.start();
+  });
+  recoveryTimer_.setSingleShot(true);
+  connect(&recoveryTimer_, &QTimer::timeout, this, &EditorWindow::KeepRecoveryNow);
+  connect(recovery_, &RecoveryKeeper::failed, this, [this](const QString& reason) {
+    statusBar()->showMessage(tr("No recovery copy of the unsaved text: %1").arg(reason), 10000);
+  });
+  connect(disk_, &DiskWatch::mayHaveChanged, this, &EditorWindow::CheckDisk);
+  setAcceptDrops(true);
+  recovery_->BelongTo({});
 
   addDockWidget(Qt::RightDockWidgetArea, lexemes_);
   resizeDocks({lexemes_}, {420}, Qt::Horizontal);
@@ -91,7 +144,8 @@ EditorWindow::EditorWindow()
 
   connect(view_, &Forms::RichTextView::edited, this, &EditorWindow::onEdited);
   connect(view_, &Forms::RichTextView::caretMoved, this, &EditorWindow::showPosition);
-  showPosition(0, 0);
+  connect(view_, &Forms::RichTextView::scrolled, this, &EditorWindow::settleVisible);
+  showPosition();
   updateTitle();
   resize(1120, 700);
 }
@@ -117,6 +171,8 @@ void EditorWindow::buildMenus() {
   fillRecentMenu();
   file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
   file->addAction(tr("Save &as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveAs(); });
+  dropMark_ = file->addAction(tr("Save without &byte-order mark"), this, [this] { SaveWithoutByteOrderMark(); });
+  dropMark_->setEnabled(false);
   file->addSeparator();
   file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -149,10 +205,13 @@ void EditorWindow::buildMenus() {
 void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format) {
   path_ = path;
   format_ = format;
+  dropMark_->setEnabled(format.byteOrderMark);
+  lexemes_->SetByteOrderMark(format.byteOrderMark);
   control_.Text(text);
   control_.ProcessAllLines();
   view_->SetSelection(0, 0);
-  setWindowModified(false);
+  recovery_->BelongTo(path);
+  markSaved();
   updateTitle();
   textChanged();
   if (!path.empty()) rememberRecent(path);
@@ -160,6 +219,29 @@ void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view t
     statusBar()->showMessage(format.crlf ? tr("Mixed line ends: saving writes every line end as CR LF")
                                          : tr("Mixed line ends: saving writes every line end as LF"));
   }
+  if (!path.empty()) offerInterruptedSave();
+}
+
+void EditorWindow::offerInterruptedSave() {
+  const auto copy = ToolSupport::InterruptedWriteCopy(path_);
+  if (!copy) return;
+  const QString file = shownName(path_);
+  const QString kept = shownName(*copy);
+  const bool restore = askRestore_ ? askRestore_(file, kept)
+                                   : QMessageBox::question(this, QString::fromLatin1(kProgram),
+                                                           tr("A save of %1 was cut short. Its text from before "
+                                                              "that save is kept in %2.\n\nRestore that text?")
+                                                               .arg(file, kept)) == QMessageBox::Yes;
+  if (!restore) {
+    statusBar()->showMessage(tr("The text from before an interrupted save is kept in %1").arg(kept));
+    return;
+  }
+  if (const std::string error = RestoreInterruptedSave(path_, *copy); !error.empty()) {
+    QMessageBox::warning(this, QString::fromLatin1(kProgram), QString::fromStdString(error));
+    return;
+  }
+  const std::filesystem::path restored = path_;
+  OpenFile(restored);
 }
 
 bool EditorWindow::OpenFile(const std::filesystem::path& path) {
@@ -169,6 +251,7 @@ bool EditorWindow::OpenFile(const std::filesystem::path& path) {
     return false;
   }
   Open(path, source.text, source.format);
+  OfferRecovery();
   return true;
 }
 
@@ -183,17 +266,20 @@ QString EditorWindow::defaultChooser(FileChoice choice) {
 }
 
 bool EditorWindow::saveTo(const std::filesystem::path& path) {
-  if (const std::string error = SaveSource(path, control_.Text().str(), format_); !error.empty()) {
+  if (!mayOverwrite(path)) return false;
+  ToolSupport::WriteResult written;
+  if (const std::string error = SaveSource(path, control_.Text().str(), format_, &written); !error.empty()) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgram), QString::fromStdString(error),
                     QMessageBox::Cancel, this);
-    box.setInformativeText(tr("The file was left as it was. Save the text somewhere else?"));
+    box.setInformativeText(QString::fromStdString(SaveFailureNote(written)));
     QPushButton* elsewhere = box.addButton(tr("Save &as..."), QMessageBox::AcceptRole);
     box.setDefaultButton(elsewhere);
     box.exec();
     return box.clickedButton() == elsewhere && SaveAs();
   }
+  if (path != path_) recovery_->BelongTo(path);
   path_ = path;
-  setWindowModified(false);
+  markSaved();
   updateTitle();
   format_.mixedLineEnds = false;  // the file now has the one kind of line end
   rememberRecent(path);
@@ -202,6 +288,19 @@ bool EditorWindow::saveTo(const std::filesystem::path& path) {
 }
 
 bool EditorWindow::Save() { return path_.empty() ? SaveAs() : saveTo(path_); }
+
+bool EditorWindow::SaveWithoutByteOrderMark() {
+  if (!format_.byteOrderMark) return false;
+  format_.byteOrderMark = false;
+  if (!Save()) {
+    format_.byteOrderMark = true;
+    return false;
+  }
+  dropMark_->setEnabled(false);
+  lexemes_->SetByteOrderMark(false);
+  refreshStops();
+  return true;
+}
 
 bool EditorWindow::SaveAs() {
   const QString chosen = chooseFile_(FileChoice::SaveAs);
@@ -236,7 +335,6 @@ void EditorWindow::ReplaceRange(int64_t start, int64_t length, std::u16string_vi
     control_.ProcessLines(model.LineFromPosition(static_cast<Position>(start)), model.LineFromPosition(end));
   }
   view_->SetSelection(end, end);
-  setWindowModified(true);
   textChanged();
 }
 
@@ -245,7 +343,6 @@ void EditorWindow::ReplaceRange(int64_t start, int64_t length, std::u16string_vi
 // it had before (Enter inside "int" leaves "in"); a paste, undo or redo may
 // change several lines at once: those lines, and only those, are recoloured.
 void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine) {
-  setWindowModified(true);
   if (severalLines) {
     const bool arrivedWhole =
         kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
@@ -259,19 +356,71 @@ void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLi
 }
 
 void EditorWindow::textChanged() {
-  diagnostics_->Invalidate();
+  followModified();
+  findBar_->TextChanged();
   lexemes_->Schedule();
+  const Analysis::Document* analysis = control_.DocumentAnalysis();
+  if (analysis != nullptr && analysis->settled() && control_.Model().LineCount() <= kStopsAtOnceLines) {
+    refreshStops();
+  } else {
+    stopsStale_ = true;
+  }
+  if (stopsStale_ || modifiedStale_ || control_.RecolouringPending()) scheduleIdle();
+  showPosition();
+}
+
+void EditorWindow::scheduleIdle() {
+  idle_.stop();  // a slice in between would hold up this change's frame
+  idleSoon_.start();
+}
+
+// The control settles the lines near the caret at every edit; a comment
+// opened or closed there may change lines far below, which follow here. The
+// stops need every line settled, so they come last.
+void EditorWindow::idle() {
+  if (control_.RecolouringPending() && !control_.ContinueRecolouring(kIdleLines)) return;
+  if (stopsStale_) refreshStops();
+  if (modifiedStale_) {
+    modifiedStale_ = false;
+    setModified(!saved_.Same(control_.Model()));
+  }
+  idle_.stop();
+}
+
+void EditorWindow::settleVisible() {
+  const int rows = view_->viewport()->height() / std::max(1, view_->LineHeight()) + 1;
+  control_.SettleThrough(view_->FirstVisibleLine() + rows);
+}
+
+void EditorWindow::refreshStops() {
+  const Analysis::Document* analysis = control_.DocumentAnalysis();
+  if (analysis == nullptr || !analysis->settled()) return;
+  const Ondrel::ModelLines lines(control_.Model());
+  std::vector<StopNote> notes = DescribeStops(analysis->stops(lines), lines, format_.byteOrderMark);
+  lexemes_->SetStops(notes);
+  diagnostics_->SetNotes(std::move(notes));
+  stopsStale_ = false;
   showDiagnostic();
 }
 
-void EditorWindow::showPosition(int line, int column) {
-  position_->setText(tr("Line %1, Column %2").arg(line + 1).arg(column + 1));
+void EditorWindow::showPosition() {
+  const int32_t caret = view_->Caret();
+  const int64_t column = columns_.Before(caret) + 1;
+  position_->setText(tr("Line %1, Column %2").arg(view_->CaretLine() + 1).arg(column));
   showDiagnostic();
 }
 
 void EditorWindow::showDiagnostic() {
-  const auto diagnosis = diagnostics_->DiagnosisOf(view_->CaretLine());
-  const QString text = diagnosis ? QString::fromStdString(DescribeDiagnostic(*diagnosis)) : QString();
+  QString text;
+  const int32_t line = view_->CaretLine();
+  const auto notes = diagnostics_->NotesOn(line);
+  if (!notes.empty()) {
+    const int32_t at = view_->Caret() - control_.Model().LineStart(line);
+    const auto here = std::find_if(notes.begin(), notes.end(), [at](const StopNote& n) {
+      return n.from <= at && at <= n.to;
+    });
+    text = QString::fromStdString((here != notes.end() ? *here : notes.front()).Text());
+  }
   if (text != diagnostic_->text()) diagnostic_->setText(text);  // a new text lays the status line out again
 }
 
@@ -281,9 +430,15 @@ void EditorWindow::updateTitle() {
 }
 
 bool EditorWindow::maybeSave() {
+  if (modifiedStale_) {
+    modifiedStale_ = false;
+    setModified(!saved_.Same(control_.Model()));
+  }
   if (!isWindowModified()) return true;
-  const auto answer = QMessageBox::question(this, QString::fromLatin1(kProgram), tr("Save the changes?"),
+  const QString name = path_.empty() ? tr("the untitled text") : shownName(path_.filename());
+  const auto answer = QMessageBox::question(this, QString::fromLatin1(kProgram), tr("Save the changes to %1?").arg(name),
                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  if (answer == QMessageBox::Discard) recovery_->Drop();
   return answer == QMessageBox::Save ? Save() : answer == QMessageBox::Discard;
 }
 
@@ -320,10 +475,195 @@ void EditorWindow::fillRecentMenu() {
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
   if (maybeSave()) {
+    lexemes_->CancelScans();  // nobody will see its listing
     event->accept();
   } else {
     event->ignore();
   }
+}
+
+// --- whether the text is the saved text ---
+
+void EditorWindow::followModified() {
+  const auto length = static_cast<std::size_t>(control_.Model().Length());
+  if (length != saved_.Length()) {
+    modifiedStale_ = false;
+    setModified(true);
+  } else if (length <= kCompareAtOnce) {
+    modifiedStale_ = false;
+    setModified(!saved_.Same(control_.Model()));
+  } else {
+    modifiedStale_ = true;  // idle time decides; until then, as it was
+    if (isWindowModified()) scheduleRecovery();
+  }
+}
+
+void EditorWindow::setModified(bool modified) {
+  modified = modified || diskDiffers_;
+  setWindowModified(modified);
+  if (modified) {
+    scheduleRecovery();
+  } else {
+    recoveryTimer_.stop();
+    recovery_->Drop();
+  }
+}
+
+void EditorWindow::markSaved() {
+  saved_.Remember(control_.Model());
+  modifiedStale_ = false;
+  diskDiffers_ = false;
+  disk_->Follow(path_);
+  setModified(false);
+}
+
+// --- the file on disk ---
+
+void EditorWindow::CheckDisk() {
+  if (announcing_) return;
+  if (const auto now = disk_->NewChange()) announceDiskChange(*now);
+}
+
+void EditorWindow::announceDiskChange(const DiskStamp& now) {
+  const QString name = shownName(path_.filename());
+  auto* box = new QMessageBox(this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Warning);
+  QPushButton* keep = nullptr;
+  QPushButton* act = nullptr;
+  if (now.exists) {
+    box->setWindowTitle(tr("%1 changed on disk - %2").arg(name, QString::fromLatin1(kProgram)));
+    box->setText(tr("%1 was changed on disk by another program.").arg(shownName(path_)));
+    box->setInformativeText(isWindowModified() ? tr("Reload it and lose your changes, or keep your text?")
+                                               : tr("Reload it, or keep the text shown?"));
+    act = box->addButton(tr("&Reload"), QMessageBox::AcceptRole);
+  } else {
+    box->setWindowTitle(tr("%1 removed from disk - %2").arg(name, QString::fromLatin1(kProgram)));
+    box->setText(tr("%1 was removed from the disk by another program.").arg(shownName(path_)));
+    box->setInformativeText(tr("Your text is still here. Save it again now, or keep it unsaved?"));
+    act = box->addButton(tr("&Save again"), QMessageBox::AcceptRole);
+  }
+  keep = box->addButton(tr("&Keep mine"), QMessageBox::RejectRole);
+  box->setDefaultButton(keep);
+  announcing_ = true;
+  connect(box, &QMessageBox::finished, this, [this, box, act, exists = now.exists] {
+    announcing_ = false;
+    if (box->clickedButton() == act) {
+      if (exists) {
+        const int32_t line = view_->CaretLine();
+        if (OpenFile(path_)) GoToLine(line + 1);
+      } else {
+        Save();
+      }
+      return;
+    }
+    diskDiffers_ = true;  // this text is not what the disk holds
+    setModified(true);
+    CheckDisk();  // it may have changed again meanwhile
+  });
+  box->open();
+}
+
+// A file that another program made where there was none is asked about too.
+bool EditorWindow::mayOverwrite(const std::filesystem::path& path) {
+  if (path != path_ || !disk_->ChangedSinceFollowed()) return true;  // a new name: the file dialog asked
+  QMessageBox box(QMessageBox::Warning, tr("%1 changed on disk - %2").arg(shownName(path.filename()),
+                                                                        QString::fromLatin1(kProgram)),
+                  tr("%1 was changed on disk by another program since it was read or saved.").arg(shownName(path)),
+                  QMessageBox::Cancel, this);
+  box.setInformativeText(tr("Overwrite it with your text?"));
+  QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::AcceptRole);
+  box.setDefaultButton(qobject_cast<QPushButton*>(box.button(QMessageBox::Cancel)));
+  box.exec();
+  return box.clickedButton() == overwrite;
+}
+
+void EditorWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    QTimer::singleShot(0, this, [this] { CheckDisk(); });
+  }
+}
+
+// --- recovery ---
+
+void EditorWindow::scheduleRecovery() {
+  if (!recoveryTimer_.isActive()) {
+    unsavedSince_.start();
+    recoveryTimer_.start(kRecoveryPauseMs);
+  } else if (unsavedSince_.elapsed() + kRecoveryPauseMs <= kRecoveryLatestMs) {
+    recoveryTimer_.start(kRecoveryPauseMs);  // typing goes on: wait for a pause, but not for ever
+  }
+}
+
+void EditorWindow::KeepRecoveryNow() {
+  recoveryTimer_.stop();
+  if (!isWindowModified()) return;
+  recovery_->Keep(std::make_shared<const std::u16string>(control_.Text().str()));
+}
+
+std::filesystem::path EditorWindow::RecoveryPath() const { return recovery_->Path(); }
+
+bool EditorWindow::OfferRecovery() {
+  const std::vector<OrphanedText> orphans = FindOrphanedText(path_);
+  if (orphans.empty()) return false;
+  const OrphanedText& newest = orphans.front();
+  const QString name = path_.empty() ? tr("an untitled text") : shownName(path_);
+  QMessageBox box(QMessageBox::Question,
+                  tr("Recover unsaved text - %1").arg(QString::fromLatin1(kProgram)),
+                  tr("Unsaved text of %1 was kept when an editor ended without closing.").arg(name),
+                  QMessageBox::NoButton, this);
+  const auto written = std::chrono::duration_cast<std::chrono::milliseconds>(newest.written.time_since_epoch());
+  box.setInformativeText(tr("It was written %1. Recover it?")
+                             .arg(QLocale().toString(QDateTime::fromMSecsSinceEpoch(written.count()),
+                                                     QLocale::ShortFormat)));
+  QPushButton* recover = box.addButton(tr("&Recover"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+  box.addButton(tr("Not &now"), QMessageBox::RejectRole);
+  box.setDefaultButton(recover);
+  box.exec();
+  if (box.clickedButton() == discard) {
+    for (const OrphanedText& orphan : orphans) recovery_->DropOrphan(orphan.recovery);
+    return false;
+  }
+  if (box.clickedButton() != recover) return false;
+  std::u16string text;
+  std::string bytes = newest.bytes;
+  if (utf8::find_invalid(bytes.begin(), bytes.end()) != bytes.end()) {
+    std::string valid;
+    utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(valid));
+    bytes.swap(valid);
+  }
+  utf8::utf8to16(bytes.begin(), bytes.end(), std::back_inserter(text));
+  control_.CloseUndoStep();
+  control_.Select(0, control_.TextLength());
+  control_.SelectedText(text);  // one undoable step back to the text on disk
+  control_.CloseUndoStep();
+  control_.ProcessAllLines();
+  view_->SetSelection(0, 0);
+  textChanged();
+  KeepRecoveryNow();  // ours is written before theirs goes
+  for (const OrphanedText& orphan : orphans) recovery_->DropOrphan(orphan.recovery);
+  statusBar()->showMessage(tr("Recovered the unsaved text"), 5000);
+  return true;
+}
+
+// --- drag and drop ---
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  const std::filesystem::path path = pathOf(urls.front().toLocalFile());
+  // After the drop has ended: a question asked inside it would hold the drag source.
+  QTimer::singleShot(0, this, [this, path] {
+    if (maybeSave()) OpenFile(path);
+  });
 }
 
 }  // namespace Editor

@@ -1,16 +1,21 @@
 // EditorWindow: the editor's main window, a highlighting control in the Qt view.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
+#include "character_column.h"
 #include "control/lumivex.h"
+#include "disk_stamp.h"
 #include "forms/qt/rich_text_view.h"
 #include "recent_files.h"
+#include "saved_text.h"
 #include "source_file.h"
 
 class QLabel;
@@ -19,20 +24,34 @@ class QMenu;
 namespace Editor {
 
 class DiagnosticOverlay;
+class DiskWatch;
 class FindBar;
 class LexemePanel;
 class LineGutter;
+class RecoveryKeeper;
 
 /// One file in one Lumivex control shown by a RichTextView with a line-number
-/// gutter, wavy underlines where a line's scan stopped early, a find and
-/// replace bar, a dock with the file scanner's listing of the text, a status
-/// line with the caret's line and column (and the reason when its line's
-/// scan stopped early), and the menus. The control is created with the
-/// window; a host stores its colours after that and before Open, since the
-/// control's construction resets them. As a host may, the window recolours the
-/// whole text after opening it and on "Recolour all", the lines a paste, undo or
-/// redo changed when they were several, and the line above the caret after an
-/// edit that made or removed a line break.
+/// gutter, wavy underlines under every stop of the file scanner on the text
+/// as it would be saved, a find and replace bar, a dock with the file
+/// scanner's listing of the text and its stops, a status line with the
+/// caret's line and column (in characters, from 1; and the stop on the
+/// caret's line), and the menus. The control colours comments across lines;
+/// what an edit leaves to recolour further down, and the stops of a long
+/// text, follow in idle time, in slices that never hold up a key. The control
+/// is created with the window; a host stores its colours after that and
+/// before Open, since the control's construction resets them. As a host may,
+/// the window recolours the whole text after opening it and on "Recolour
+/// all", the lines a paste, undo or redo changed when they were several, and
+/// the line above the caret after an edit that made or removed a line break.
+///
+/// Files: the title's "*" says whether the text differs from the text last
+/// saved (or read); a change or removal of the file by another program is
+/// announced with a choice, and Save asks before it overwrites a file that
+/// changed on disk. While the text differs from the saved one, it is kept in
+/// a recovery file (see RecoveryKeeper) a second after typing stops, at the
+/// latest five seconds after the first unsaved key; OfferRecovery offers the
+/// text an editor that was killed had kept. A file dropped on the window is
+/// opened.
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -41,6 +60,9 @@ class EditorWindow : public QMainWindow {
   enum class FileChoice { Open, SaveAs };
   /// Asks the user for a file; an empty text when the user cancels.
   using FileChooser = std::function<QString(FileChoice)>;
+  /// Asks whether to put back the text a save cut short left in copy (both
+  /// names for display); true to restore it.
+  using RestoreQuestion = std::function<bool(const QString& file, const QString& copy)>;
 
   EditorWindow();
   ~EditorWindow() override;
@@ -50,7 +72,8 @@ class EditorWindow : public QMainWindow {
   /// Shows text as the file at path (empty: an untitled buffer) and colours it
   /// whole; path keeps the name's bytes, which saving writes to unchanged.
   /// When the file mixed line ends, the status line says which one saving
-  /// writes.
+  /// writes. When a save of that file was cut short and left a copy of its
+  /// old text, the window offers to restore it.
   void Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format);
   /// Reads the file at path and shows it; on failure tells the user, keeps the
   /// buffer as it was and returns false.
@@ -66,7 +89,7 @@ class EditorWindow : public QMainWindow {
   const std::filesystem::path& Path() const { return path_; }
 
   /// Saves to the file's path (asking for one for an untitled buffer). On
-  /// failure tells the user, keeps the file as it was and offers Save As;
+  /// failure tells the user why and what the file holds now, and offers Save As;
   /// returns whether the text was saved.
   bool Save();
   /// Asks for a path and saves there; the buffer then belongs to that path.
@@ -81,18 +104,59 @@ class EditorWindow : public QMainWindow {
   void ReplaceRange(int64_t start, int64_t length, std::u16string_view text);
   /// Replaces the way the window asks for files (tests answer themselves).
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  /// Replaces the way the window asks about a copy a save cut short left.
+  void SetRestoreQuestion(RestoreQuestion question) { askRestore_ = std::move(question); }
+  /// The way the file is saved (line ends, byte-order mark).
+  const FileFormat& Format() const { return format_; }
+  /// Saves the file without its byte-order mark; false when nothing was saved.
+  bool SaveWithoutByteOrderMark();
+  /// True while recolouring or the stops wait for idle time.
+  bool AnalysisPending() const { return idle_.isActive() || idleSoon_.isActive(); }
+  /// Offers the unsaved text of this file (or of an untitled buffer) that an
+  /// editor which ended without closing had kept; true when it was taken.
+  bool OfferRecovery();
+  /// Looks whether another program changed or removed the file, and if so
+  /// announces it (once for each change).
+  void CheckDisk();
+  /// The recovery file of this buffer (empty when the folder cannot be had).
+  std::filesystem::path RecoveryPath() const;
+  /// Writes the recovery file now if the text is unsaved (tests; the timer does it otherwise).
+  void KeepRecoveryNow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void buildMenus();
   void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
   /// Everything that follows any change of the text, by the user or the window.
   void textChanged();
-  void showPosition(int line, int column);
-  /// Shows the reason in the status line when the caret's line stopped its scan early.
+  void showPosition();
+  /// Shows the stop on the caret's line in the status line (the one at the
+  /// caret, or the line's first).
   void showDiagnostic();
+  /// Works through what is left to recolour and then the stops, a slice at a time.
+  void idle();
+  /// Asks for idle work once the frame of the change in progress is painted.
+  void scheduleIdle();
+  /// Brings the lines on screen up to date before they are painted.
+  void settleVisible();
+  /// Asks the analysis for every stop and shows them.
+  void refreshStops();
+  /// Sets the "*" from whether the text differs from the saved text (at once
+  /// when that is cheap to know, otherwise in idle time), and keeps or drops
+  /// the recovery file to match.
+  void followModified();
+  void setModified(bool modified);
+  /// The text now is what the file holds (after a read or a save).
+  void markSaved();
+  void announceDiskChange(const DiskStamp& now);
+  /// Asks before a save overwrites a file changed on disk; false to cancel.
+  bool mayOverwrite(const std::filesystem::path& path);
+  void scheduleRecovery();
   void updateTitle();
   /// Asks whether to save a modified buffer; false when the user cancels.
   bool maybeSave();
@@ -101,6 +165,9 @@ class EditorWindow : public QMainWindow {
   void storeRecent();  ///< writes the recent files to the settings
   void fillRecentMenu();
   QString defaultChooser(FileChoice choice);
+  /// When a save of the file cut short left a copy of its old text, offers
+  /// to put it back, and shows the file again after doing so.
+  void offerInterruptedSave();
 
   Ondrel::Lumivex control_;
   Forms::RichTextView* view_;  ///< inside the central widget; deleted before control_
@@ -110,11 +177,26 @@ class EditorWindow : public QMainWindow {
   LexemePanel* lexemes_;
   QLabel* position_;
   QLabel* diagnostic_;
+  CharacterColumns columns_{control_.Model()};  ///< the caret's column for the status line
   QMenu* recentMenu_ = nullptr;
+  QAction* dropMark_ = nullptr;  ///< File > Save without byte-order mark
+  QTimer idle_;                  ///< zero interval: runs whenever the event loop is idle
+  QTimer idleSoon_;              ///< starts idle_ when no frame is painted first
+  bool stopsStale_ = false;      ///< the stops shown are of an older text
   RecentFiles recent_;
   FileChooser chooseFile_;
+  RestoreQuestion askRestore_;
   std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
+
+  SavedText saved_;
+  bool modifiedStale_ = false;  ///< whether the text is the saved one is left to idle time
+  bool diskDiffers_ = false;  ///< the file changed or went on disk and the user kept this text
+  bool announcing_ = false;   ///< a change on disk is being announced
+  DiskWatch* disk_;
+  RecoveryKeeper* recovery_;
+  QTimer recoveryTimer_;
+  QElapsedTimer unsavedSince_;  ///< since the first change the recovery file has not caught up with
 };
 
 }  // namespace Editor

@@ -2,6 +2,7 @@
 #include "lexeme_panel.h"
 
 #include <QHeaderView>
+#include <QListView>
 #include <QListWidget>
 #include <QSplitter>
 #include <QTableView>
@@ -14,7 +15,11 @@
 namespace Editor {
 
 LexemePanel::LexemePanel(Forms::RichTextView& view, QWidget* parent)
-    : QDockWidget(tr("Lexemes"), parent), view_(view), table_(new QTableView), messages_(new QListWidget) {
+    : QDockWidget(tr("Lexemes"), parent),
+      view_(view),
+      table_(new QTableView),
+      stops_(new QListView),
+      messages_(new QListWidget) {
   setObjectName(QStringLiteral("lexemes"));
   table_->setModel(&model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -31,13 +36,21 @@ LexemePanel::LexemePanel(Forms::RichTextView& view, QWidget* parent)
   table_->setColumnWidth(LexemeTableModel::CategoryColumn, table_->fontMetrics().horizontalAdvance(
                                                                QStringLiteral("Slugebnoye slovo")) + digit * 2);
   messages_->setWordWrap(true);
+  messages_->hide();  // shown when a scan has messages
+  stops_->setObjectName(QStringLiteral("stops"));
+  stops_->setModel(&stopModel_);
+  stops_->setUniformItemSizes(true);
+  stops_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stops_->hide();  // shown when the text has stops
 
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(table_);
+  split->addWidget(stops_);
   split->addWidget(messages_);
   split->setStretchFactor(0, 4);
   split->setStretchFactor(1, 1);
-  split->setSizes({400, 60});
+  split->setStretchFactor(2, 1);
+  split->setSizes({400, 90, 50});
   setWidget(split);
 
   worker_.setMaxThreadCount(1);
@@ -46,6 +59,8 @@ LexemePanel::LexemePanel(Forms::RichTextView& view, QWidget* parent)
   connect(&pause_, &QTimer::timeout, this, &LexemePanel::RefreshNow);
   connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) { selectRow(index.row()); });
   connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) { selectRow(index.row()); });
+  connect(stops_, &QListView::clicked, this, [this](const QModelIndex& index) { selectStop(index.row()); });
+  connect(stops_, &QListView::activated, this, [this](const QModelIndex& index) { selectStop(index.row()); });
   connect(messages_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const QVariant at = item->data(Qt::UserRole);
     if (!at.isValid()) return;
@@ -54,15 +69,41 @@ LexemePanel::LexemePanel(Forms::RichTextView& view, QWidget* parent)
     view_.setFocus();
   });
   connect(&view, &Forms::RichTextView::caretMoved, this, [this] { followCaret(); });
-  // Columns as the status line counts them (cells: a tab to its stop, a wide
-  // character two) while the rows belong to the text shown.
-  model_.SetColumnSource([this](int64_t position) -> std::optional<int64_t> {
-    if (stale_) return std::nullopt;
-    return view_.Layout().ColumnOf(static_cast<decltype(view_.Caret())>(position));
-  });
 }
 
-LexemePanel::~LexemePanel() { worker_.waitForDone(); }
+// A scan notices its call-off within a few thousand lines of its listing.
+LexemePanel::~LexemePanel() {
+  CancelScans();
+  worker_.waitForDone();
+}
+
+void LexemePanel::CancelScans() {
+  cancel_->store(true, std::memory_order_relaxed);
+  cancel_ = std::make_shared<std::atomic<bool>>(false);
+}
+
+void LexemePanel::SetByteOrderMark(bool mark) {
+  if (mark == byteOrderMark_) return;
+  byteOrderMark_ = mark;
+  Schedule();
+}
+
+void LexemePanel::SetStops(std::vector<StopNote> stops) {
+  stops_->setVisible(!stops.empty());  // a text the scanner reads to its end has none to list
+  stopModel_.SetNotes(std::move(stops));
+}
+
+void LexemePanel::selectStop(int row) {
+  const auto& notes = stopModel_.Notes();
+  if (row < 0 || static_cast<std::size_t>(row) >= notes.size()) return;
+  const StopNote& note = notes[static_cast<std::size_t>(row)];
+  const auto& model = view_.Box().Model();
+  if (note.line >= model.LineCount()) return;
+  const int32_t start = model.LineStart(note.line);
+  const int32_t length = model.LineEnd(note.line) - start;
+  view_.SetSelection(start + std::min(note.from, length), start + std::min(note.to, length));
+  view_.setFocus();
+}
 
 void LexemePanel::Schedule() {
   ++generation_;
@@ -90,8 +131,8 @@ void LexemePanel::RefreshNow() {
   running_ = true;
   const uint64_t generation = generation_;
   auto text = std::make_shared<const std::u16string>(view_.Box().Text().str());
-  worker_.start([this, text, generation] {
-    LexemeListing listing = ScanText(*text);
+  worker_.start([this, text, generation, mark = byteOrderMark_, cancel = cancel_] {
+    LexemeListing listing = ScanText(*text, mark, cancel.get());
     // Queued to the panel's thread; dropped if the panel is gone by then.
     QMetaObject::invokeMethod(this, [this, generation, listing = std::move(listing)]() mutable {
       present(std::move(listing), generation);
@@ -101,25 +142,22 @@ void LexemePanel::RefreshNow() {
 
 void LexemePanel::present(LexemeListing listing, uint64_t generation) {
   running_ = false;
+  if (listing.cancelled) return;
   if (generation != generation_) {  // the text changed while it was scanned
     freeOnWorker(std::move(listing.rows));
     if (!pause_.isActive()) pause_.start(kPauseMs);
     return;
   }
   markStale(false);
-  error_ = listing.error;
   freeOnWorker(model_.SetRows(std::move(listing.rows)));
   messages_->clear();
-  if (!error_.empty()) messages_->addItem(QString::fromStdString(error_));
   for (const ScanMessage& message : listing.messages) {
     QString text = QString::fromStdString(message.text);
-    if (message.placed) {
-      const int64_t column = view_.Layout().ColumnOf(static_cast<decltype(view_.Caret())>(message.position));
-      text += tr(" (line %1, column %2)").arg(message.line + 1).arg(column + 1);
-    }
+    if (message.placed) text += tr(" (line %1, column %2)").arg(message.line + 1).arg(message.column + 1);
     auto* item = new QListWidgetItem(text, messages_);
     if (message.placed) item->setData(Qt::UserRole, static_cast<qlonglong>(message.position));
   }
+  messages_->setVisible(messages_->count() > 0);  // most scans say nothing
   followCaret();
   // A table lays out its new rows later: scroll to the caret's row once it has.
   QMetaObject::invokeMethod(this, [this] {

@@ -1,16 +1,17 @@
-// Lexeme scan: temporary files, the file scanner, and its listing read back against the record.
+// Lexeme scan: the file scanner over the text's bytes in memory, and its listing read back against the record.
 #include "lexeme_scan.h"
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
 
+#include "analysis/stop_text.h"
 #include "buffer_bytes.h"
-#include "stderr_capture.h"
-#include "temporary_file.h"
 
 namespace Editor {
 namespace {
@@ -20,15 +21,34 @@ constexpr std::array<std::string_view, 5> kLabels{"", "Slugebnoye slovo", "Razde
                                                   "Identeficator"};
 constexpr std::string_view kCommentLine = "Kommentariy\n";
 constexpr std::string_view kStrayLine = "Oshibka\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-/// The UTF-16 name the file scanner takes for a path, or nothing when the
-/// path's bytes are not UTF-8.
-std::optional<std::u16string> scannerName(const std::string& path) {
-  if (utf8::find_invalid(path.begin(), path.end()) != path.end()) return std::nullopt;
-  std::u16string name;
-  utf8::utf8to16(path.begin(), path.end(), std::back_inserter(name));
-  return name;
-}
+/// A listing kept in memory that stops taking lines once a scan is called
+/// off: the stream fails, so the scanner writes nothing more and its scan
+/// ends without the work of a listing nobody will read.
+class ListingBuffer final : public std::streambuf {
+ public:
+  explicit ListingBuffer(const std::atomic<bool>* cancelled) : cancelled_(cancelled) {}
+  std::string& Text() { return text_; }
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (calledOff()) return 0;
+    text_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (calledOff()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) text_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  bool calledOff() const { return cancelled_ != nullptr && cancelled_->load(std::memory_order_relaxed); }
+
+  const std::atomic<bool>* cancelled_;
+  std::string text_;
+};
 
 /// Where a listed comment stands: from the first byte after `from` that is
 /// neither a blank nor a line end (the "/" of its "/*") to just after its
@@ -51,7 +71,11 @@ std::optional<std::pair<int64_t, int64_t>> commentAt(std::string_view bytes, int
   return std::pair{p, current == '/' && previous == '*' ? q + 1 : q};
 }
 
-void place(ListingRow& row, BufferBytes& bytes, int64_t from, int64_t to) {
+/// Places a row from the saved bytes' offsets (skip: the byte-order mark's
+/// bytes before the text's own).
+void place(ListingRow& row, BufferBytes& bytes, int64_t skip, int64_t from, int64_t to) {
+  from = std::max<int64_t>(from - skip, 0);
+  to = std::max<int64_t>(to - skip, 0);
   const TextPlace first = bytes.PlaceOf(from);
   row.placed = true;
   row.start = first.position;
@@ -60,52 +84,29 @@ void place(ListingRow& row, BufferBytes& bytes, int64_t from, int64_t to) {
   row.end = bytes.PlaceOf(to).position;
 }
 
-/// A note for a stop the scanner reports nowhere.
-std::string silentStop(Lex::StopReason reason) {
-  return reason == Lex::StopReason::LoneBang ? "the scan stopped at a \"!\" not followed by \"=\"" : "";
-}
-
 }  // namespace
 
-LexemeListing ScanText(std::u16string_view text) {
+LexemeListing ScanText(std::u16string_view text, bool byteOrderMark, const std::atomic<bool>* cancelled) {
   LexemeListing out;
   BufferBytes bytes(text);
-  TemporaryFile source("lumivex-scan");
-  TemporaryFile listing("lumivex-listing");
-  if (!source.Error().empty() || !listing.Error().empty()) {
-    out.error = source.Error().empty() ? listing.Error() : source.Error();
-    return out;
-  }
-  if (!source.WriteAndClose(bytes.Bytes())) {
-    out.error = source.Error();
-    return out;
-  }
-  const auto inName = scannerName(source.Path());
-  const auto outName = scannerName(listing.Path());
-  if (!inName || !outName) {
-    out.error = "the temporary folder's name is not UTF-8: " + source.Path();
-    return out;
-  }
+  const int64_t skip = byteOrderMark ? static_cast<int64_t>(kByteOrderMark.size()) : 0;
+  const std::string saved = byteOrderMark ? std::string(kByteOrderMark) + bytes.Bytes() : std::string();
+  const std::string_view source = byteOrderMark ? std::string_view(saved) : std::string_view(bytes.Bytes());
 
   Lex::LexAnalyser record;
   record.keepExtents = true;
-  std::string messages;
-  int32_t result = 0;
-  {
-    StderrCapture capture;
-    result = record.Analyze(inName->c_str(), outName->c_str());
-    messages = capture.Text();
-  }
+  ListingBuffer listed(cancelled);
+  std::ostream listing(&listed);
+  std::ostringstream said;
+  record.Analyze(source, listing, said);
+  const std::string messages = said.str();
   out.stop = record.stop;
-  std::string written;
-  {
-    std::ifstream in(listing.Path(), std::ios::binary);
-    written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (result != 0) {
-    out.error = "the file scanner could not use its temporary files (" + messages + ")";
+  const auto calledOff = [cancelled] { return cancelled != nullptr && cancelled->load(std::memory_order_relaxed); };
+  if (calledOff()) {
+    out.cancelled = true;
     return out;
   }
+  const std::string& written = listed.Text();
 
   // The listing holds, in order, a line per recorded lexeme and the lines of
   // comments and of a stray byte between them.
@@ -113,19 +114,25 @@ LexemeListing ScanText(std::u16string_view text) {
   std::size_t next = 0;  // the next recorded lexeme
   int64_t scanned = 0;   // byte offset where the last listed item ended
   while (!rest.empty()) {
+    if (out.rows.size() % 4096 == 0 && calledOff()) {
+      out.cancelled = true;
+      return out;
+    }
     ListingRow row;
     if (rest.starts_with(kCommentLine)) {
       row.label = kCommentLine.substr(0, kCommentLine.size() - 1);
-      if (const auto comment = commentAt(bytes.Bytes(), scanned)) {
-        place(row, bytes, comment->first, comment->second);
-        scanned = comment->second;
+      if (const auto comment = commentAt(bytes.Bytes(), std::max<int64_t>(scanned - skip, 0))) {
+        place(row, bytes, 0, comment->first, comment->second);
+        scanned = comment->second + skip;
       }
       rest.remove_prefix(kCommentLine.size());
     } else if (rest.starts_with(kStrayLine)) {
       row.label = kStrayLine.substr(0, kStrayLine.size() - 1);
       // The byte that stopped the scan: a stray one, or a "!" with no "=" after it.
       if (record.stop.reason == Lex::StopReason::StrayCharacter || record.stop.reason == Lex::StopReason::LoneBang) {
-        place(row, bytes, record.stop.offset, record.stop.offset + 1);
+        place(row, bytes, skip, record.stop.offset, record.stop.offset + 1);
+        const auto at = static_cast<std::size_t>(std::clamp<int64_t>(record.stop.offset, 0, static_cast<int64_t>(source.size())));
+        row.reason = Analysis::describeStop(record.stop.reason, source.substr(at, 4)).message;
       }
       rest.remove_prefix(kStrayLine.size());
     } else {
@@ -147,7 +154,7 @@ LexemeListing ScanText(std::u16string_view text) {
       row.type = lexeme.get_type();
       if (next < record.extents.size()) {
         const Lex::LexemeExtent& extent = record.extents[next];
-        place(row, bytes, extent.offset, extent.offset + extent.length);
+        place(row, bytes, skip, extent.offset, extent.offset + extent.length);
         scanned = extent.offset + extent.length;
       }
       rest.remove_prefix(lineLength);
@@ -157,23 +164,21 @@ LexemeListing ScanText(std::u16string_view text) {
   }
 
   // The scan's messages, each placed where the scan stopped.
-  std::string_view said = messages;
-  const std::string note = silentStop(record.stop.reason);
-  if (said.empty() && !note.empty()) said = note;
+  std::string_view rest2 = messages;
   const bool stopped = record.stop.reason != Lex::StopReason::None;
-  while (!said.empty()) {
-    const std::size_t end = said.find('\n');
+  while (!rest2.empty()) {
+    const std::size_t end = rest2.find('\n');
     ScanMessage message;
-    message.text = said.substr(0, end);
+    message.text = rest2.substr(0, end);
     if (stopped) {
-      const TextPlace at = bytes.PlaceOf(record.stop.offset);
+      const TextPlace at = bytes.PlaceOf(std::max<int64_t>(record.stop.offset - skip, 0));
       message.placed = true;
       message.position = at.position;
       message.line = at.line;
       message.column = at.column;
     }
     if (!message.text.empty()) out.messages.push_back(std::move(message));
-    said.remove_prefix(end == std::string_view::npos ? said.size() : end + 1);
+    rest2.remove_prefix(end == std::string_view::npos ? rest2.size() : end + 1);
   }
   return out;
 }

@@ -40,13 +40,9 @@ QVariant LexemeTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case LineColumn: return row.placed ? QVariant(static_cast<qlonglong>(row.line + 1)) : QVariant();
-    case ColumnColumn: {
-      if (!row.placed) return {};
-      const std::optional<int64_t> cell = columnOf_ ? columnOf_(row.start) : std::nullopt;
-      return static_cast<qlonglong>(cell.value_or(row.column) + 1);
-    }
+    case ColumnColumn: return row.placed ? QVariant(static_cast<qlonglong>(row.column + 1)) : QVariant();
     case CategoryColumn: return QString::fromLatin1(row.label.data(), static_cast<qsizetype>(row.label.size()));
-    case TextColumn: return shown(row.text);
+    case TextColumn: return row.reason.empty() ? shown(row.text) : QString::fromStdString(row.reason);
     default: return {};
   }
 }

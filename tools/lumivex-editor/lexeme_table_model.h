@@ -4,14 +4,12 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 
 #include "lexeme_scan.h"
 
 namespace Editor {
 
-/// Shows the rows of a LexemeListing, lines and columns from 1, with the row
+/// Shows the rows of a LexemeListing, lines and columns (in characters) from 1, with the row
 /// of the lexeme at the caret marked by a background. Rows are never sized to
 /// their contents, so a listing of a million rows costs nothing to show.
 class LexemeTableModel : public QAbstractTableModel {
@@ -37,17 +35,11 @@ class LexemeTableModel : public QAbstractTableModel {
   /// Marks row (-1: none) as the caret's.
   void SetCaretRow(int row);
 
-  /// Where the editor counts columns: the column (from 0) of a position of
-  /// the text, or nothing when the rows are of an older text; then a row
-  /// shows the column in characters that the scan found.
-  using ColumnSource = std::function<std::optional<int64_t>(int64_t position)>;
-  void SetColumnSource(ColumnSource source) { columnOf_ = std::move(source); }
   int CaretRow() const { return caretRow_; }
 
  private:
   std::vector<ListingRow> rows_;
   int caretRow_ = -1;
-  ColumnSource columnOf_;
 };
 
 }  // namespace Editor

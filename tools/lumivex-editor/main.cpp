@@ -2,14 +2,16 @@
 #include <CLI/CLI.hpp>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <array>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "color_option.h"
+#include "tools/common/color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
 #include "line_option.h"
@@ -49,14 +51,17 @@ int main(int argc, char** argv) {
       {"--color-delimiter", "delimiters", &SyntaxSettings::m_colorDelimiter, {}, {}},
       {"--color-decimal", "numbers and quoted texts", &SyntaxSettings::m_colorDecimal, {}, {}},
       {"--color-ident", "identifiers", &SyntaxSettings::m_colorIdent, {}, {}},
-      {"--color-comment", "comments (kept in the settings; the control does not colour comments)",
-       &SyntaxSettings::m_colorComment, {}, {}},
-      {"--color-string", "strings (kept in the settings; the control colours quoted texts as numbers)",
+      {"--color-comment", "comments, also over several lines", &SyntaxSettings::m_colorComment, {}, {}},
+      {"--color-string",
+       "ignored: quoted texts are constants and take the colour of --color-decimal",
        &SyntaxSettings::m_colorString, {}, {}},
   }};
   app.add_option("FILE", path, "source file in UTF-8 (a new file if it does not exist; none: an untitled buffer)");
   for (ColorOption& option : colors) {
-    app.add_option(option.flag, option.value, std::string("colour of ") + option.what + ", as #RRGGBB");
+    const bool ignored = std::string_view(option.flag) == "--color-string";
+    app.add_option(option.flag, option.value,
+                   ignored ? std::string("#RRGGBB, accepted and ") + option.what
+                           : std::string("colour of ") + option.what + ", as #RRGGBB");
   }
   std::string start;
   bool tooltip = false;
@@ -66,6 +71,8 @@ int main(int argc, char** argv) {
                "with --screenshot: show the tooltip of the caret line's scan diagnosis in the picture");
   app.add_flag("--screenshot-layout", layout,
                "with --screenshot: also print where the gutter, the lexeme table and the tooltip lie");
+  std::string find;
+  app.add_option("--screenshot-find", find, "with --screenshot: open the find bar on this text")->group("");
   int tabSpaces = 4;
   app.add_option("--tab-spaces", tabSpaces, "Tab inserts spaces up to the next multiple of this many columns")
       ->check(CLI::IsMember({2, 4}));
@@ -77,7 +84,7 @@ int main(int argc, char** argv) {
 
   for (ColorOption& option : colors) {
     if (option.value.empty()) continue;
-    option.color = Editor::ParseColor(option.value);
+    option.color = ToolSupport::ParseColor(option.value);
     if (!option.color) {
       return ToolSupport::usageError(
           app, std::string("invalid colour for ") + option.flag + ": '" + option.value + "' (expected #RRGGBB)",
@@ -112,14 +119,21 @@ int main(int argc, char** argv) {
     for (const ColorOption& option : colors) {
       if (option.color) *option.field = *option.color;
     }
+    for (const ColorOption& option : colors) {
+      if (option.color && option.field == &SyntaxSettings::m_colorComment) window.Control().CommentColor(*option.color);
+    }
     window.View().SetTabSpaces(tabSpaces);
     window.Open(path, source.text, source.format);
     if (caret) window.GoToLine(caret->line, caret->column);
     if (!screenshot.empty()) {
-      const Editor::ScreenshotScene scene{.tooltip = tooltip, .layout = layout};
+      const Editor::ScreenshotScene scene{
+          .tooltip = tooltip, .layout = layout, .find = QString::fromUtf8(find.data(), static_cast<qsizetype>(find.size()))};
       Editor::ScreenshotAfterFirstPaint(window, QString::fromStdString(screenshot), scene);
     }
     window.show();
+    if (screenshot.empty()) {
+      QTimer::singleShot(0, &window, [&window] { window.OfferRecovery(); });
+    }
     return QApplication::exec();
   } catch (const std::exception& e) {
     return fail(e.what());

@@ -7,12 +7,15 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTableView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 #include "diagnostic_overlay.h"
+#include "find_bar.h"
 #include "editor_window.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
@@ -71,6 +74,11 @@ int grab(EditorWindow& window, const QString& file, ScreenshotScene scene) {
   const QPoint tableCorner = table->mapTo(&window, QPoint(0, 0));
   std::printf("lexemes %d %d %d %d %d\n", lexemes.Table().rowCount(), tableCorner.x(), tableCorner.y(),
               table->width(), table->height());
+  std::printf("stops %d\n", lexemes.Stops().rowCount());
+  if (const auto* status = window.findChild<QLabel*>(QStringLiteral("diagnostic")); status != nullptr) {
+    std::printf("diagnostic %s\n", qPrintable(status->text()));
+  }
+  if (!scene.find.isEmpty()) std::printf("matches %zu\n", window.Finder().Matches().matches.size());
   if (const QWidget* tip = shownTooltip(); tip != nullptr && wholeScreenArea) {
     const QPoint tipCorner = tip->mapToGlobal(QPoint(0, 0)) - corner;
     std::printf("tooltip %d %d %d %d\n", tipCorner.x(), tipCorner.y(), tip->width(), tip->height());
@@ -88,6 +96,11 @@ void whenListed(EditorWindow& window, const QString& file, ScreenshotScene scene
     return;
   }
   if (scene.tooltip) showTooltip(window);
+  if (!scene.find.isEmpty()) {
+    window.Finder().Open(false);
+    window.Finder().FindField().setText(scene.find);
+    window.Finder().Find(true);
+  }
   QTimer::singleShot(kSettleMs, &window, [&window, file, scene] {
     QCoreApplication::exit(grab(window, file, scene));
   });

@@ -14,6 +14,8 @@ struct ScreenshotScene {
   bool tooltip = false;
   /// Print where the gutter, the lexeme table and the tooltip lie, beside the grid.
   bool layout = false;
+  /// When not empty, open the find bar on this text, its matches marked and the first selected.
+  QString find;
 };
 
 /// Once the view has painted for the first time and the lexeme dock holds
@@ -26,7 +28,10 @@ struct ScreenshotScene {
 ///     visible line's first cell, the cell size, the line shown at the top (from 0);
 ///   "gutter X WIDTH": the line-number gutter's left edge and width;
 ///   "lexemes ROWS X Y WIDTH HEIGHT": the dock's row count and table area;
-///   "tooltip X Y WIDTH HEIGHT": where the tooltip is, when one was asked for and shown.
+///   "stops COUNT": the stops the dock lists;
+///   "diagnostic TEXT": what the status line says of the caret's line;
+///   "tooltip X Y WIDTH HEIGHT": where the tooltip is, when one was asked for and shown;
+///   "matches COUNT": with find, the matches marked.
 void ScreenshotAfterFirstPaint(EditorWindow& window, const QString& file, ScreenshotScene scene = {});
 
 }  // namespace Editor

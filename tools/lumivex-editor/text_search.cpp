@@ -1,38 +1,92 @@
-// Text search: std::search and std::find_end over the gap buffer's characters, wrapping once.
+// Text search: QStringView::indexOf for plain text, QRegularExpression for the rest; boundaries checked per match.
 #include "text_search.h"
 
 #include <QChar>
 
-#include <algorithm>
-
 namespace Editor {
+namespace {
 
-std::optional<int64_t> FindText(const Forms::TextView& text, std::u16string_view needle, int64_t from,
-                                SearchOptions options) {
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+}  // namespace
+
+TextMatcher::TextMatcher(SearchPattern pattern) : pattern_(std::move(pattern)) {
+  if (pattern_.text.isEmpty()) {
+    error_ = QStringLiteral("nothing to find");
+    return;
+  }
+  if (!pattern_.regularExpression) return;
+  QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+  if (!pattern_.matchCase) options |= QRegularExpression::CaseInsensitiveOption;
+  expression_ = QRegularExpression(pattern_.text, options);
+  if (!expression_.isValid()) {
+    error_ = QStringLiteral("%1 at character %2")
+                 .arg(expression_.errorString())
+                 .arg(expression_.patternErrorOffset() + 1);
+  }
+}
+
+bool TextMatcher::atWordBoundaries(QStringView text, int64_t start, int64_t end) {
   const auto size = static_cast<int64_t>(text.size());
-  if (needle.empty() || static_cast<int64_t>(needle.size()) > size) return std::nullopt;
-  from = std::clamp<int64_t>(from, 0, size);
-  const auto same = [matchCase = options.matchCase](char16_t a, char16_t b) {
-    return a == b || (!matchCase && QChar::toCaseFolded(char32_t{a}) == QChar::toCaseFolded(char32_t{b}));
-  };
-  const auto begin = text.begin();
-  const auto end = text.end();
-  const auto at = [&](auto it) { return std::optional<int64_t>(it - begin); };
-  if (options.forward) {
-    if (auto it = std::search(begin + from, end, needle.begin(), needle.end(), same); it != end) return at(it);
-    // Wrapped: an occurrence that starts before from (it may reach past it).
-    const int64_t limit = std::min<int64_t>(size, from + static_cast<int64_t>(needle.size()) - 1);
-    const auto stop = begin + limit;
-    if (auto it = std::search(begin, stop, needle.begin(), needle.end(), same); it != stop) return at(it);
-    return std::nullopt;
+  const bool startsWord = start > 0 && isWordCharacter(text[start - 1]) && isWordCharacter(text[start]);
+  const bool endsWord = end < size && end > start && isWordCharacter(text[end - 1]) && isWordCharacter(text[end]);
+  return !startsWord && !endsWord;
+}
+
+MatchList TextMatcher::FindAll(QStringView text, std::size_t limit) const {
+  MatchList out;
+  out.error = error_;
+  if (!error_.isEmpty()) return out;
+  const auto size = static_cast<int64_t>(text.size());
+  const Qt::CaseSensitivity cs = pattern_.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (int64_t from = 0; from <= size;) {
+    Match m;
+    if (pattern_.regularExpression) {
+      const QRegularExpressionMatch found = expression_.match(text, from);
+      if (!found.hasMatch()) break;
+      m = {found.capturedStart(), found.capturedLength()};
+    } else {
+      const qsizetype at = text.indexOf(pattern_.text, from, cs);
+      if (at < 0) break;
+      m = {at, pattern_.text.size()};
+    }
+    if (m.length == 0 || (pattern_.wholeWord && !atWordBoundaries(text, m.start, m.end()))) {
+      from = m.start + 1;  // look again one character on
+      continue;
+    }
+    if (out.matches.size() == limit) {
+      out.truncated = true;
+      break;
+    }
+    out.matches.push_back(m);
+    from = m.end();
   }
-  if (auto it = std::find_end(begin, begin + from, needle.begin(), needle.end(), same); it != begin + from) {
-    return at(it);
+  return out;
+}
+
+QString TextMatcher::Replacement(QStringView text, Match m, const QString& with) const {
+  if (!pattern_.regularExpression) return with;
+  const QRegularExpressionMatch found =
+      expression_.match(text.first(m.end()), m.start, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption);
+  QString out;
+  out.reserve(with.size());
+  for (qsizetype i = 0; i < with.size(); ++i) {
+    const QChar c = with[i];
+    if (c != QLatin1Char('\\') || i + 1 == with.size()) {
+      out += c;
+      continue;
+    }
+    const QChar next = with[++i];
+    if (next.isDigit() && next.unicode() < 0x80) {
+      out += found.captured(next.unicode() - u'0');
+    } else if (next == QLatin1Char('n')) {
+      out += QLatin1Char('\n');
+    } else {
+      out += next;  // "\\" is a backslash; any other escape is the character itself
+    }
   }
-  // Wrapped: an occurrence that ends after from (it may start before it).
-  const int64_t first = std::max<int64_t>(0, from - static_cast<int64_t>(needle.size()) + 1);
-  if (auto it = std::find_end(begin + first, end, needle.begin(), needle.end(), same); it != end) return at(it);
-  return std::nullopt;
+  return out;
 }
 
 }  // namespace Editor
