@@ -63,14 +63,6 @@ int CellsOf(char32_t c) {
   return category == UTF8PROC_CATEGORY_CN ? 1 : 0;
 }
 
-Decoded DecodeAt(std::u16string_view text, std::size_t i) {
-  const char16_t c = text[i];
-  if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-    return {CombineSurrogates(c, text[i + 1]), 2};
-  }
-  return {c, 1};
-}
-
 int64_t ColumnsOf(std::u16string_view text) {
   int64_t column = 0;
   for (std::size_t i = 0; i < text.size();) {

@@ -35,7 +35,6 @@ class RichTextBox {
  public:
   using PaintHook = std::function<void(const RichTextBox&)>;
   using InvalidateHook = std::function<void()>;
-  using ChangeHook = std::function<void(const TextChange&)>;
 
   RichTextBox() = default;
   virtual ~RichTextBox() = default;
@@ -105,8 +104,14 @@ class RichTextBox {
   /// Listeners called by the base's OnTextChanged.
   Event<const EventArgs&> TextChanged;
   /// Listeners called with every change of text or colour, in the order they
-  /// were attached, after the change hook and before the area becomes invalid.
+  /// were attached, as it happens (the model already changed) and before the
+  /// area becomes invalid: views, repaint trackers, analyses of the text.
   Event<const TextChange&> Changed;
+  /// Listeners called once an edit of the text is over: after the text-changed
+  /// hook (OnTextChanged) of SelectedText, Undo, Redo or Text has returned,
+  /// with the change the edit made. What the hook did in reply (a recolouring)
+  /// has then been reported through Changed.
+  Event<const TextChange&> Edited;
 
   // --- undo ---
 
@@ -154,9 +159,6 @@ class RichTextBox {
   void SetPaintHook(PaintHook hook) { paintHook_ = std::move(hook); }
   /// Called whenever the area becomes invalid, so a view can schedule a paint.
   void SetInvalidateHook(InvalidateHook hook) { invalidateHook_ = std::move(hook); }
-  /// Called with every change of text or colour, before the area becomes
-  /// invalid, so a view knows which lines to repaint.
-  void SetChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
 
  protected:
   /// Names the colours the text-changed hook of a derived box gives characters
@@ -191,14 +193,18 @@ class RichTextBox {
   /// Replaces [start, start + length) with text in color and reports the
   /// change; the one path by which the text changes after construction
   /// (Text() aside). Throws before any change or not at all.
-  void editText(int32_t start, int32_t length, std::u16string_view text, Color color);
+  TextChange editText(int32_t start, int32_t length, std::u16string_view text, Color color);
+  /// Ends an edit: the area is invalid, the text-changed hook runs, then the
+  /// Edited listeners.
+  void finishEdit(const TextChange& change);
   /// Replaces [start, start + length) with the text of an undo step as an edit
   /// of the user's, moves the history's cursor (back when undoing), leaves an
   /// empty selection after the text and calls the text-changed hook.
   void applyStep(int32_t start, int32_t length, std::u16string_view text, bool undoing);
-  void reportChange(const TextChange& change) const {
-    if (changeHook_) changeHook_(change);
+  /// Tells the Changed listeners; returns change.
+  const TextChange& reportChange(const TextChange& change) const {
     if (!Changed.empty()) Changed(change);
+    return change;
   }
   /// Sets the selection (clamped) and resets the typing colour. Inline, as
   /// a recolouring writes the selection a few times per line.
@@ -231,7 +237,6 @@ class RichTextBox {
   int paintCount_ = 0;
   PaintHook paintHook_;
   InvalidateHook invalidateHook_;
-  ChangeHook changeHook_;
   UndoHistory history_;
   std::vector<const Color*> textChangeColors_;  ///< each points to a colour that lives as long as the box
 };

@@ -152,14 +152,13 @@ RichTextView::RichTextView(RichTextBox& box, QWidget* parent)
   anchor_ = box_.SelectionStart();
   caret_ = box_.SelectionStart() + box_.SelectionLength();
   box_.SetPaintHook([this](const RichTextBox&) { onPaintMessage(); });
-  box_.SetChangeHook([this](const TextChange& change) { onChange(change); });
+  changes_ = box_.Changed.Attach([this](const TextChange& change) { onChange(change); });
   box_.SetInvalidateHook([this] { onInvalidate(); });
   updateScrollBars();
 }
 
 RichTextView::~RichTextView() {
   box_.SetPaintHook(nullptr);
-  box_.SetChangeHook(nullptr);
   box_.SetInvalidateHook(nullptr);
 }
 
@@ -181,9 +180,8 @@ void RichTextView::onPaintMessage() {
 }
 
 void RichTextView::onChange(const TextChange& change) {
-  if (change.ChangesText()) layout_.Changed(change);  // colours move no cell
-  tracker_.Report(change);
-  if (!change.ChangesText()) return;
+  if (!change.ChangesText()) return;  // colours move no cell
+  layout_.Changed(change);
   editBreaks_ += change.removedBreaks + change.insertedBreaks;
   if (ownEdit_) return;
   preferredColumn_ = -1;

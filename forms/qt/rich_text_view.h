@@ -207,7 +207,8 @@ class RichTextView : public QAbstractScrollArea {
   RichTextBox& box_;
   const TextModel& model_;
   LineLayout layout_{model_};
-  RepaintTracker tracker_{model_};
+  RepaintTracker tracker_{box_};
+  Event<const TextChange&>::Subscription changes_;
 
   int32_t anchor_ = 0;
   int32_t caret_ = 0;

@@ -21,10 +21,10 @@ using Forms::ColorRun;
 class Box : public Forms::RichTextBox {
  public:
   Box() {
-    SetChangeHook([this](const Forms::TextChange& c) {
+    Changed += [this](const Forms::TextChange& c) {
       log += "c" + std::to_string(c.start) + "+" + std::to_string(c.inserted) + " ";
       if (onChange) onChange();
-    });
+    };
     SetInvalidateHook([this] {
       log += "i ";
       if (failInvalidate) throw std::runtime_error("invalidate");

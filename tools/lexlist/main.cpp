@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
                "standard error, followed by where the scan stopped and why (SOURCE:LINE:COLUMN: error: ...).\n"
                "Exit status: 0 after a clean scan, 1 when a file cannot be used, 2 for a usage error,\n"
                "3 when the scan stopped at an error (the listing is written up to that point).\n"};
-  ToolSupport::prepareCommandLine(app, kProgram);
+  ToolSupport::PrepareCommandLine(app, kProgram);
   std::string source, listing;
   bool showRecord = false;
   bool json = false;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
                "also print one JSON object per lexeme (code, label, text, offset, length, line,\n"
                "column) and a last one with the end state and the error, if any")
       ->excludes(recordFlag);
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, kUsage)) return *status;
 
   const auto in = utf16Name(source, "SOURCE");
   const auto out = utf16Name(listing, "LISTING");

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                "Ctrl+O opens, Ctrl+S saves, Ctrl+F finds, Ctrl+H replaces, Ctrl+G goes to a line; View > Lexemes\n"
                "shows the file scanner's listing of the text, View > Recolour all recolours the whole text.\n"
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
-  ToolSupport::prepareCommandLine(app, "lumivex-editor");
+  ToolSupport::PrepareCommandLine(app, "lumivex-editor");
   std::string path;
   std::string screenshot;
   using Ondrel::SyntaxSettings;
@@ -73,13 +73,13 @@ int main(int argc, char** argv) {
                  "after the first paint, save the window as PNG to this file, print where the text grid lies "
                  "in it, and exit");
   constexpr const char* kUsage = "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]";
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, kUsage)) return *status;
 
   for (ColorOption& option : colors) {
     if (option.value.empty()) continue;
     option.color = Editor::ParseColor(option.value);
     if (!option.color) {
-      return ToolSupport::usageError(
+      return ToolSupport::UsageError(
           app, std::string("invalid colour for ") + option.flag + ": '" + option.value + "' (expected #RRGGBB)",
           kUsage);
     }
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   if (!start.empty()) {
     caret = Editor::ParseLinePosition(start);
     if (!caret) {
-      return ToolSupport::usageError(app, "invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)",
+      return ToolSupport::UsageError(app, "invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)",
                                      kUsage);
     }
   }

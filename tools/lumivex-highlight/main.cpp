@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
       "on standard output in 24-bit ANSI colours (when it is a terminal, unless NO_COLOR is set),\n"
       "or as a standalone HTML page with --html.\n"
       "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error.\n"};
-  ToolSupport::prepareCommandLine(app, kProgram);
+  ToolSupport::PrepareCommandLine(app, kProgram);
   std::string source;
   std::string html;
   std::string color = "auto";
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       ->excludes(htmlOption);
   app.add_option("--title", title, "title of the HTML page (default: the source file's name)")->needs(htmlOption);
   app.add_flag("--line-numbers", lineNumbers, "number the lines of the HTML page")->needs(htmlOption);
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, kUsage)) return *status;
 
   try {
     const Highlight::SourceText input = Highlight::readSource(source);

@@ -30,10 +30,10 @@ const char* kindName(int32_t kind) {
 int main(int argc, char** argv) {
   CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line.\n"
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
-  ToolSupport::prepareCommandLine(app, "lumivex-spans");
+  ToolSupport::PrepareCommandLine(app, "lumivex-spans");
   std::string path;
   app.add_option("SOURCE", path, "source file in UTF-8")->required();
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, "usage: lumivex-spans SOURCE")) {
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, "usage: lumivex-spans SOURCE")) {
     return *status;
   }
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::cerr << "lumivex-spans: " << error << "\n";
     return 1;
   }
-  const auto decoded = ToolSupport::decodeUtf8(path, bytes);
+  const auto decoded = ToolSupport::DecodeUtf8(path, bytes);
   if (!decoded.error.empty()) {
     std::cerr << "lumivex-spans: " << decoded.error << "\n";
     return 1;
