@@ -118,13 +118,13 @@ class RichTextViewTest : public QObject {
     QCOMPARE(s.view.Caret(), line.size());
   }
 
-  void enterSplitsALineAndOnlyTheNewLineIsRecoloured() {
+  void enterSplitsALineAndBothHalvesAreRecoloured() {
     Shown s(u"whilex = 1;");
     s.view.SetSelection(5, 5);
     QTest::keyClick(&s.view, Qt::Key_Return);
     QCOMPARE(text(s.box), QStringLiteral("while\nx = 1;"));
-    // "while" became a keyword, but only the caret's line, the new one, is recoloured.
-    QCOMPARE(colours(s.box), QStringLiteral("KKKKK|KKRKCR"));
+    // "while" became a keyword: the control recolours the line above too.
+    QCOMPARE(colours(s.box), QStringLiteral("BBBBB|KKRKCR"));
     QCOMPARE(s.view.CaretLine(), 1);
     QCOMPARE(s.view.CaretColumn(), 0);
   }
@@ -189,9 +189,7 @@ class RichTextViewTest : public QObject {
     QCOMPARE(edits.size(), 1);
     QCOMPARE(edits[0][0].value<EditKind>(), EditKind::Paste);
     QCOMPARE(edits[0][1].toBool(), true);
-    // The control recolours only the caret's line; the host recolours the rest.
-    QCOMPARE(colours(s.box), QStringLiteral("BBBKKR|KKKKKKKKKKKK|RKKKRKCRKR"));
-    s.box.ProcessAllLines();
+    // The control recolours every line of the paste, with no code of the host's.
     QCOMPARE(colours(s.box), colouredWhole(s.box));
 
     QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier);

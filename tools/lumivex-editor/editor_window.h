@@ -12,6 +12,7 @@
 #include "forms/qt/rich_text_view.h"
 #include "recent_files.h"
 #include "source_file.h"
+#include "theme.h"
 
 class QLabel;
 class QMenu;
@@ -30,9 +31,8 @@ class LineGutter;
 /// scan stopped early), and the menus. The control is created with the
 /// window; a host stores its colours after that and before Open, since the
 /// control's construction resets them. As a host may, the window recolours the
-/// whole text after opening it and on "Recolour all", the lines a paste, undo or
-/// redo changed when they were several, and the line above the caret after an
-/// edit that made or removed a line break.
+/// whole text after opening it and on "Recolour all"; the lines an edit
+/// touched the control recolours by itself.
 class EditorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -79,6 +79,10 @@ class EditorWindow : public QMainWindow {
   /// Replaces length characters at start with text as one undoable step,
   /// recolours what it touched and leaves the caret after the new text.
   void ReplaceRange(int64_t start, int64_t length, std::u16string_view text);
+  /// Colours the view and the control's settings in a theme and recolours
+  /// the text; the host's own colours are stored after it.
+  void ApplyTheme(Theme theme);
+  Theme CurrentTheme() const { return theme_; }
   /// Replaces the way the window asks for files (tests answer themselves).
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
@@ -87,6 +91,14 @@ class EditorWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  /// Undo, Redo, Cut, Copy, Paste, Select All and the comment toggle, at the top of the Edit menu.
+  void addEditActions(QMenu* edit);
+  /// Zoom, the current line, brackets, blanks, tabs to spaces and the theme.
+  void addViewActions(QMenu* view);
+  void buildHelpMenu();
+  void showKeyboardShortcuts();
+  /// Shows the line end and the encoding saving writes, and the overwrite mode.
+  void showFormat();
   void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
   /// Everything that follows any change of the text, by the user or the window.
   void textChanged();
@@ -110,6 +122,9 @@ class EditorWindow : public QMainWindow {
   LexemePanel* lexemes_;
   QLabel* position_;
   QLabel* diagnostic_;
+  QLabel* fileFormat_ = nullptr;
+  QLabel* overwrite_ = nullptr;
+  Theme theme_ = Theme::Light;
   QMenu* recentMenu_ = nullptr;
   RecentFiles recent_;
   FileChooser chooseFile_;
