@@ -5,6 +5,7 @@
 #   lumivex-editor.png            the bundled example, line numbers and lexeme dock
 #   lumivex-editor-diagnostic.png a program with mistakes: wavy underlines, a tooltip
 #   lumivex-editor-lexemes.png    the dock marking the lexeme at the caret
+#   lumivex-editor-dark.png       the dark theme, the caret's line and a bracket with its match
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -29,3 +30,4 @@ shot() {
 shot lumivex-editor.png "$root/examples/demo.lum"
 shot lumivex-editor-diagnostic.png --line 13:14 --screenshot-tooltip "$root/examples/mistakes.lum"
 shot lumivex-editor-lexemes.png --line 17:21 "$root/examples/demo.lum"
+shot lumivex-editor-dark.png --theme dark --line 15:28 "$root/examples/demo.lum"
