@@ -181,13 +181,12 @@ void LineLayout::Changed(const TextChange& change) {
     return;
   }
   const int32_t removedEnd = change.start + change.removed;
-  const int32_t delta = change.inserted - change.removed;
   const int32_t lineDelta = change.insertedBreaks - change.removedBreaks;
   for (auto it = cache_.begin(); it != cache_.end();) {
     CachedLine& entry = *it;
     if (removedEnd < entry.start) {
       // Wholly before the line, its "\n" included: the line moved as a whole.
-      entry.start += delta;
+      entry.start = MapPosition(entry.start, change);
       entry.line += lineDelta;
     } else if (change.start >= entry.start) {
       // From inside the line (or after it): what stands before the change keeps its columns.
