@@ -2,7 +2,8 @@
 # The editor's keys through the real program under Xvfb with a window manager,
 # typed by xdotool as a user types them: Tab over three selected lines indents
 # them and keeps the text; Shift+Tab unindents and leaves the keyboard focus
-# in the text, so what is typed next goes in.
+# in the text, so what is typed next goes in; Enter keeps the indentation;
+# Ctrl+/ comments a line.
 # Usage: editor_keys_test.sh EDITOR  (run under xvfb-run)
 set -euo pipefail
 editor="$1"
@@ -51,4 +52,8 @@ xdotool type --delay 40 'b = 1;'
 keys Return braceright
 expected=$'int a;\nint b;\nint c;\nwrite a;\nx\nif (a) {\n    b = 1;\n}'
 [[ "$(save_and_read)" == "$expected" ]] || fail "auto-indent"
+# Ctrl+/ wraps the caret's line in a comment, from the Edit menu's shortcut.
+keys ctrl+Home ctrl+slash
+expected=$'/* int a; */\nint b;\nint c;\nwrite a;\nx\nif (a) {\n    b = 1;\n}'
+[[ "$(save_and_read)" == "$expected" ]] || fail "comment toggle"
 echo "editor keys: ok"

@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -357,6 +360,71 @@ class RichTextViewTest : public QObject {
     QCOMPARE(s.view.Caret(), 22);
     QTest::mouseClick(surface, Qt::LeftButton, Qt::ShiftModifier, leftOf(28));
     QCOMPARE(s.box.SelectedText(), u"write count");
+  }
+
+  // A press right after a double-click, where it was, selects the whole line.
+  void aTripleClickSelectsTheLine() {
+    Shown s(u"int a;\nwrite a;\nread a;");
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    QWidget* surface = s.view.viewport();
+    const QPoint at = s.view.CharacterRect(9).center();
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
+    QCOMPARE(s.box.SelectedText(), u"write");
+    QTest::mousePress(surface, Qt::LeftButton, {}, at, 10);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
+    QCOMPARE(s.box.SelectedText(), u"write a;\n");
+  }
+
+  // Tab and Shift+Tab edit the text: neither moves the keyboard focus to the
+  // next widget, and the view keeps it for what is typed next.
+  void shiftTabUnindentsAndKeepsTheFocus() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    Counting box;
+    box.Text(u"    int a;\n    int b;");
+    auto* view = new RichTextView(box);
+    auto* other = new QLineEdit;
+    layout->addWidget(view);
+    layout->addWidget(other);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->setFocus();
+    view->SetSelection(0, box.TextLength());
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(text(box), QStringLiteral("int a;\nint b;"));
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(text(box), QStringLiteral("    int a;\n    int b;"));
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QCOMPARE(text(box), QStringLiteral("    int a;\n    int b;x"));
+  }
+
+  // Insert switches to overwriting and back; Shift+Insert pastes, Ctrl+wheel zooms.
+  void insertOverwritesAndCtrlWheelZooms() {
+    Shown s(u"abcd");
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    QSignalSpy overwrite(&s.view, &RichTextView::overwriteChanged);
+    s.view.SetSelection(1, 1);
+    QTest::keyClick(&s.view, Qt::Key_Insert);
+    QTest::keyClicks(&s.view, QStringLiteral("XY"));
+    QCOMPARE(text(s.box), QStringLiteral("aXYd"));
+    QTest::keyClick(&s.view, Qt::Key_Insert);
+    QCOMPARE(overwrite.size(), 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-"));
+    QTest::keyClick(&s.view, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text(s.box), QStringLiteral("aXY-d"));
+
+    const int height = s.view.LineHeight();
+    QWheelEvent wheel(QPointF(10, 10), s.view.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s.view.viewport(), &wheel);
+    QCOMPARE(s.view.ZoomSteps(), 2);
+    QVERIFY(s.view.LineHeight() > height);
+    QTest::keyClick(&s.view, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(s.view.ZoomSteps(), 0);
+    QCOMPARE(s.view.LineHeight(), height);
   }
 };
 
