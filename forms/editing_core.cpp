@@ -97,6 +97,7 @@ void EditingCore::noteEdit(const TextChange& change) {
 // --- the selection ---
 
 void EditingCore::SetSelection(int32_t anchor, int32_t caret) {
+  lastEdit_ = {};
   preferredColumn_ = -1;
   dragUnit_ = DragUnit::Character;
   select(anchor, caret);
@@ -123,6 +124,7 @@ void EditingCore::writeSelection() {
 }
 
 void EditingCore::moveCaret(int32_t pos, bool extend) {
+  lastEdit_ = {};
   box_.CloseUndoStep();
   preferredColumn_ = -1;
   dragUnit_ = DragUnit::Character;
@@ -144,6 +146,7 @@ void EditingCore::MoveWord(bool forward, bool extend) {
 }
 
 void EditingCore::MoveLines(int32_t lines, bool extend) {
+  lastEdit_ = {};
   box_.CloseUndoStep();
   if (preferredColumn_ < 0) preferredColumn_ = layout_.ColumnOf(caret_);
   const int64_t line = static_cast<int64_t>(CaretLine()) + lines;
@@ -177,6 +180,7 @@ void EditingCore::SelectAll() {
 }
 
 void EditingCore::SelectWord(int32_t pos) {
+  lastEdit_ = {};
   box_.CloseUndoStep();
   const auto [first, last] = WordAt(model_, pos);
   preferredColumn_ = -1;
@@ -187,6 +191,7 @@ void EditingCore::SelectWord(int32_t pos) {
 }
 
 void EditingCore::SelectLine(int32_t pos) {
+  lastEdit_ = {};
   box_.CloseUndoStep();
   const int32_t line = model_.LineFromPosition(std::clamp(pos, 0, model_.Length()));
   const int32_t first = model_.LineStart(line);
@@ -199,6 +204,7 @@ void EditingCore::SelectLine(int32_t pos) {
 }
 
 void EditingCore::DragTo(int32_t pos) {
+  lastEdit_ = {};
   pos = std::clamp(pos, 0, model_.Length());
   if (dragUnit_ == DragUnit::Character) {
     select(anchor_, pos);
@@ -284,7 +290,10 @@ bool EditingCore::Newline() {
 bool EditingCore::Tab() {
   lastEdit_ = {};
   if (!HasSelection()) return replace(caret_, 0, spaces(indentWidth_ - CaretColumn() % indentWidth_), false);
-  const auto [first, last] = selectedLines();
+  // Plain variables, not a structured binding: the lambda below takes them.
+  const std::pair<int32_t, int32_t> lines = selectedLines();
+  const int32_t first = lines.first;
+  const int32_t last = lines.second;
   std::vector<LineEdit> edits;
   for (int32_t i = first; i <= last; ++i) {
     LineEdit e;
@@ -315,7 +324,9 @@ bool EditingCore::Tab() {
 
 bool EditingCore::Unindent() {
   lastEdit_ = {};
-  const auto [first, last] = HasSelection() ? selectedLines() : std::pair{CaretLine(), CaretLine()};
+  const std::pair<int32_t, int32_t> lines = HasSelection() ? selectedLines() : std::pair{CaretLine(), CaretLine()};
+  const int32_t first = lines.first;
+  const int32_t last = lines.second;
   std::vector<LineEdit> edits;
   bool any = false;
   for (int32_t i = first; i <= last; ++i) {

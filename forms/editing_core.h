@@ -134,7 +134,7 @@ class EditingCore {
   bool Undo();
   bool Redo();
 
-  /// The lines the last command changed.
+  /// The lines the last command changed (none after a move or a selection).
   const EditedLines& LastEdit() const { return lastEdit_; }
 
   /// After every change of the selection this core holds (a move, an edit, a

@@ -274,14 +274,14 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
   const int64_t left = leftColumn_;
   const int64_t right = left + visibleColumns() + 1;  // the last column that may show
 
-  const int32_t caret_ = core_.Caret();
-  const bool caretHere = model_.LineFromPosition(caret_) == line;
+  const int32_t caret = core_.Caret();
+  const bool caretHere = model_.LineFromPosition(caret) == line;
   const int64_t preeditColumns = caretHere ? ColumnsOf(toView(preedit_)) : 0;
-  const int64_t caretColumn = caretHere ? layout_.ColumnOf(caret_) : 0;
+  const int64_t caretColumn = caretHere ? layout_.ColumnOf(caret) : 0;
   /// The grid column of a character of this line at layout column `column`
   /// and offset pos: an open composition stands before the caret's character.
   const auto shown = [&](int32_t pos, int64_t column) {
-    return caretHere && pos >= caret_ ? column + preeditColumns : column;
+    return caretHere && pos >= caret ? column + preeditColumns : column;
   };
 
   if (caretHere && highlightLine_) painter.fillRect(QRect(0, y, viewport()->width(), lineHeight_), colors_.currentLine);
@@ -305,7 +305,7 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
 
   // The first character that reaches into the viewport.
   int32_t pos = layout_.PositionAtColumn(line, left);
-  if (caretHere && caret_ < pos) pos = std::max(caret_, layout_.PositionAtColumn(line, left - preeditColumns));
+  if (caretHere && caret < pos) pos = std::max(caret, layout_.PositionAtColumn(line, left - preeditColumns));
   int64_t column = layout_.ColumnOf(pos);
 
   const qreal baseline = y + ascent_;
@@ -334,7 +334,7 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
       const auto runs = [this](char16_t ch) { return inRun(ch) && !(showWhitespace_ && ch == u' '); };
       if (runs(c) && !marked(i)) {
         while (next < count && runs(chunk[next]) && lineColors_[next] == lineColors_[i] &&
-               pos + static_cast<int32_t>(next) != caret_ && col + static_cast<int64_t>(next - i) <= right &&
+               pos + static_cast<int32_t>(next) != caret && col + static_cast<int64_t>(next - i) <= right &&
                !marked(next)) {
           ++next;
         }
@@ -347,7 +347,7 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
         after = ColumnAfter(column, d.code);
         // Marks of no width that follow are drawn with their base, so they combine.
         if (!isBlank(d.code) && !IsBidiControl(d.code)) {
-          while (next < count && pos + static_cast<int32_t>(next) != caret_ && takesNoCell(chunk, next)) {
+          while (next < count && pos + static_cast<int32_t>(next) != caret && takesNoCell(chunk, next)) {
             next += static_cast<std::size_t>(DecodeAt(chunk, next).units);
           }
         }

@@ -298,7 +298,8 @@ TEST(EditingCore, ReportsTheLinesItsEditsChanged) {
   EXPECT_TRUE(core.LastEdit().severalLines);
   EXPECT_EQ(core.LastEdit().first, 0);
   EXPECT_EQ(core.LastEdit().last, 1);
-  core.MoveCharacter(true, false);
+  core.MoveCharacter(true, false);  // a move changes nothing
+  EXPECT_FALSE(core.LastEdit().any);
   core.Type(u"");
   EXPECT_FALSE(core.LastEdit().any);
 }

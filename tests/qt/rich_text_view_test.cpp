@@ -406,6 +406,9 @@ class RichTextViewTest : public QObject {
     Shown s(u"abcd");
     QVERIFY(QTest::qWaitForWindowExposed(&s.view));
     QSignalSpy overwrite(&s.view, &RichTextView::overwriteChanged);
+    QSignalSpy edits(&s.view, &RichTextView::edited);
+    QTest::keyClick(&s.view, Qt::Key_Right);  // a move is no edit
+    QCOMPARE(edits.size(), 0);
     s.view.SetSelection(1, 1);
     QTest::keyClick(&s.view, Qt::Key_Insert);
     QTest::keyClicks(&s.view, QStringLiteral("XY"));

@@ -99,7 +99,7 @@ void EditorWindow::addViewActions(QMenu* view) {
     a->setChecked(theme == desktop);
     a->setData(static_cast<int>(theme));
     group->addAction(a);
-    connect(a, &QAction::triggered, this, [this, theme] { ApplyTheme(theme); });
+    connect(a, &QAction::triggered, this, [this, chosen = theme] { ApplyTheme(chosen); });
   }
   connect(themes, &QMenu::aboutToShow, this, [this, group] {
     for (QAction* a : group->actions()) a->setChecked(a->data().toInt() == static_cast<int>(theme_));
