@@ -378,10 +378,10 @@ class RichTextViewTest : public QObject {
   // Tab and Shift+Tab edit the text: neither moves the keyboard focus to the
   // next widget, and the view keeps it for what is typed next.
   void shiftTabUnindentsAndKeepsTheFocus() {
+    Counting box;  // first: it outlives the window and the view in it
+    box.Text(u"    int a;\n    int b;");
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    Counting box;
-    box.Text(u"    int a;\n    int b;");
     auto* view = new RichTextView(box);
     auto* other = new QLineEdit;
     layout->addWidget(view);
