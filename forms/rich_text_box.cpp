@@ -164,7 +164,7 @@ void RichTextBox::OnTextChanged(const EventArgs& e) { TextChanged(e); }
 
 void RichTextBox::WndProc(Message& m) {
   if (m.Msg == WM_PAINT) {
-    if (paintHook_) paintHook_(*this);
+    if (!Paint.empty()) Paint(*this);
     ++paintCount_;
     invalid_ = false;
   }

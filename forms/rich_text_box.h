@@ -33,9 +33,6 @@ namespace Forms {
 /// typingColor() is never the empty colour.
 class RichTextBox {
  public:
-  using PaintHook = std::function<void(const RichTextBox&)>;
-  using InvalidateHook = std::function<void()>;
-
   RichTextBox() = default;
   virtual ~RichTextBox() = default;
   RichTextBox(const RichTextBox&) = delete;
@@ -142,7 +139,7 @@ class RichTextBox {
   /// Marks the whole area invalid (it needs painting).
   void Invalidate() {
     invalid_ = true;
-    if (invalidateHook_) invalidateHook_();
+    if (!Invalidated.empty()) Invalidated();
     if (paintsImmediately_) paintNow();
   }
   bool IsInvalid() const { return invalid_; }
@@ -155,10 +152,11 @@ class RichTextBox {
   bool PaintsImmediately() const { return paintsImmediately_; }
   /// Paints done by the base's WndProc so far.
   int PaintCount() const { return paintCount_; }
-  /// The renderer a view attaches; called by each paint the base performs.
-  void SetPaintHook(PaintHook hook) { paintHook_ = std::move(hook); }
-  /// Called whenever the area becomes invalid, so a view can schedule a paint.
-  void SetInvalidateHook(InvalidateHook hook) { invalidateHook_ = std::move(hook); }
+  /// The renderers views attach; called by each paint the base performs.
+  /// With several views on one box, each renders only the paint it asked for.
+  Event<const RichTextBox&> Paint;
+  /// Called whenever the area becomes invalid, so views can schedule a paint.
+  Event<> Invalidated;
 
  protected:
   /// Names the colours the text-changed hook of a derived box gives characters
@@ -235,8 +233,6 @@ class RichTextBox {
   bool invalid_ = false;
   bool paintsImmediately_ = false;
   int paintCount_ = 0;
-  PaintHook paintHook_;
-  InvalidateHook invalidateHook_;
   UndoHistory history_;
   std::vector<const Color*> textChangeColors_;  ///< each points to a colour that lives as long as the box
 };

@@ -36,6 +36,11 @@ namespace {
 
 constexpr int kMargin = 4;           ///< blank pixels left of the first column
 constexpr int kRetryMs = 16;         ///< delay before a held-back paint is asked for again
+/// Views inside their paint event: a paint message then belongs to one of
+/// them, and the others of the same box leave it alone. All views live on
+/// the GUI thread.
+int viewsPainting = 0;
+
 constexpr int kMinFontPoints = 6;
 constexpr int kMaxFontPoints = 48;
 
@@ -139,16 +144,13 @@ RichTextView::RichTextView(RichTextBox& box, QWidget* parent)
   shownAnchor_ = core_.Anchor();
   shownCaret_ = core_.Caret();
   selection_ = core_.SelectionChanged.Attach([this] { onSelectionChanged(); });
-  box_.SetPaintHook([this](const RichTextBox&) { onPaintMessage(); });
+  paints_ = box_.Paint.Attach([this](const RichTextBox&) { onPaintMessage(); });
   changes_ = box_.Changed.Attach([this](const TextChange& change) { onChange(change); });
-  box_.SetInvalidateHook([this] { onInvalidate(); });
+  invalidations_ = box_.Invalidated.Attach([this] { onInvalidate(); });
   updateScrollBars();
 }
 
-RichTextView::~RichTextView() {
-  box_.SetPaintHook(nullptr);
-  box_.SetInvalidateHook(nullptr);
-}
+RichTextView::~RichTextView() = default;
 
 QSize RichTextView::sizeHint() const {
   return QSize(kMargin * 2 + static_cast<int>(std::ceil(cellWidth_ * 80)), lineHeight_ * 25);
@@ -158,6 +160,8 @@ QSize RichTextView::sizeHint() const {
 
 void RichTextView::onPaintMessage() {
   if (painter_ == nullptr) {
+    // Another view of the box paints: that paint is its own.
+    if (viewsPainting > 0) return;
     // A paint message from outside a Qt paint (the box paints immediately, or
     // a host called Update()): draw it with the next paint event.
     requestPaint();
@@ -239,7 +243,15 @@ void RichTextView::paintEvent(QPaintEvent* event) {
   paintedNow_ = false;
   Message paint;
   paint.Msg = WM_PAINT;
-  box_.SendMessage(paint);
+  ++viewsPainting;
+  try {
+    box_.SendMessage(paint);
+  } catch (...) {
+    --viewsPainting;
+    painter_ = nullptr;
+    throw;
+  }
+  --viewsPainting;
   painter_ = nullptr;
   if (paintedNow_) {
     paintPending_ = false;

@@ -70,8 +70,7 @@ struct ViewColors {
 /// it scaled down when a line is wider than the bar's int range.
 ///
 /// The view listens to the box for its lifetime; several views may show one
-/// box, each with its own caret (the box's paint and invalidate hooks serve
-/// the last one made).
+/// box, each with its own caret and scroll position.
 class RichTextView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -263,7 +262,9 @@ class RichTextView : public QAbstractScrollArea {
   EditingCore core_{box_};
   const LineLayout& layout_ = core_.Layout();
   RepaintTracker tracker_{box_};
+  Event<const RichTextBox&>::Subscription paints_;
   Event<const TextChange&>::Subscription changes_;
+  Event<>::Subscription invalidations_;
   Event<>::Subscription selection_;
 
   int32_t shownAnchor_ = 0;  ///< the selection as last drawn, to repaint what it leaves

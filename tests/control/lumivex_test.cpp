@@ -276,7 +276,7 @@ TEST(Lumivex, ProcessLinesRecoloursOnlyItsRange) {
   control.SelectionColor(Color::Gray);
   control.PaintsImmediately(true);
   int paintsSeen = 0;
-  control.SetPaintHook([&paintsSeen](const Forms::RichTextBox&) { ++paintsSeen; });
+  control.Paint += [&paintsSeen](const Forms::RichTextBox&) { ++paintsSeen; };
   const int before = control.PaintCount();
   control.ProcessLines(0, 0);
   EXPECT_EQ(control.PaintCount(), before);  // held back while it ran
@@ -329,7 +329,7 @@ TEST(Lumivex, HoldsBackPaintsWhileRecolouring) {
   control.Text(u"while (a >= 1) a = a - 1;");
   control.PaintsImmediately(true);
   std::string painted;
-  control.SetPaintHook([&painted](const Forms::RichTextBox& box) { painted = colours(box); });
+  control.Paint += [&painted](const Forms::RichTextBox& box) { painted = colours(box); };
   control.Select(5, 0);
   type(control, u" ");
   EXPECT_GT(control.messagesInHook, 0);  // every colouring sent a paint message ...

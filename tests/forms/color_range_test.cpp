@@ -25,10 +25,10 @@ class Box : public Forms::RichTextBox {
       log += "c" + std::to_string(c.start) + "+" + std::to_string(c.inserted) + " ";
       if (onChange) onChange();
     };
-    SetInvalidateHook([this] {
+    Invalidated += [this] {
       log += "i ";
       if (failInvalidate) throw std::runtime_error("invalidate");
-    });
+    };
   }
 
   /// The selection writes: the range coloured base, then each run its colour.

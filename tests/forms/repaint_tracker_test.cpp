@@ -20,7 +20,7 @@ struct Tracked {
     std::u16string text;
     for (int i = 0; i < 200; ++i) text += u"if (x) write x;\n";
     box.Text(text);
-    box.SetInvalidateHook([this] { tracker.Invalidated(); });
+    box.Invalidated += [this] { tracker.Invalidated(); };
   }
   /// Colours lines first to last whole, as a recolouring does line by line.
   void colourLines(int32_t first, int32_t last) {

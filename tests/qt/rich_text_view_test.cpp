@@ -261,6 +261,39 @@ class RichTextViewTest : public QObject {
     QCOMPARE(inkIn(image, s.view.CharacterRect(2)), QColor(Qt::white));  // a blank
   }
 
+  // Two views of one box: each has its own caret, and what is typed in one
+  // is painted, in the control's colours, by both.
+  void twoViewsShowOneBox() {
+    Counting box;  // first: it outlives both views
+    RichTextView left(box);
+    RichTextView right(box);
+    for (RichTextView* v : {&left, &right}) {
+      v->resize(320, 160);
+      v->show();
+      QVERIFY(QTest::qWaitForWindowExposed(v));
+    }
+    left.setFocus();
+    QTest::keyClicks(&left, QStringLiteral("while x"));
+    right.SetSelection(0, 0);
+    QCOMPARE(left.Caret(), 7);
+    QCOMPARE(right.Caret(), 0);
+    left.SetSelection(2, 2);
+    QTest::keyClick(&right, Qt::Key_End);
+    QTest::keyClicks(&right, QStringLiteral(";"));
+    QCOMPARE(left.Caret(), 2);  // an edit behind a caret leaves it
+    QTest::keyClick(&right, Qt::Key_Home);
+    QTest::keyClicks(&right, QStringLiteral(" "));
+    QCOMPARE(text(box), QStringLiteral(" while x;"));
+    QCOMPARE(left.Caret(), 3);  // one before it carries it along
+    QCoreApplication::processEvents();
+    for (RichTextView* v : {&left, &right}) {
+      v->clearFocus();
+      const QImage image = v->viewport()->grab().toImage();
+      QVERIFY(near(inkIn(image, v->CharacterRect(1)), Color::Blue));
+      QVERIFY(near(inkIn(image, v->CharacterRect(8)), Color::Red));
+    }
+  }
+
   void aHeldBackPaintDrawsNothingAndComesAgain() {
     Holding box;
     RichTextView view(box);

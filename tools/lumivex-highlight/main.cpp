@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
                                       lineNumbers, legend()};
     std::string rendered;
     bool painted = false;
-    control.SetPaintHook([&](const Forms::RichTextBox& box) {
+    control.Paint += [&](const Forms::RichTextBox& box) {
       rendered = html.empty() ? Highlight::renderAnsi(box.Model(), ansi) : Highlight::renderHtml(box.Model(), page);
       painted = true;
-    });
+    };
     control.Text(input.text);
     control.ProcessAllLines();
     control.Update();
