@@ -23,8 +23,8 @@ namespace Forms {
 
 /// The rich-text box a control derives from. It owns a TextModel and adds the
 /// selection, the typing colour, the text-changed notification, and the
-/// window-system side: an invalid flag, paint messages through WndProc, and a
-/// paint hook with which a view renders the model.
+/// window-system side: an invalid flag, paint messages through WndProc, and
+/// the Paint listeners with which views render the model.
 ///
 /// Offsets count UTF-16 code units; every line break is one "\n". Offsets and
 /// lengths passed in are clamped to the text.
@@ -168,8 +168,8 @@ class RichTextBox {
   /// Called after every change of the text, and only then. Calls the TextChanged
   /// listeners.
   virtual void OnTextChanged(const EventArgs& e);
-  /// Receives every message. The paint message is painted: the paint hook
-  /// renders the model, PaintCount() rises and the area becomes valid. Every
+  /// Receives every message. The paint message is painted: the Paint
+  /// listeners render the model, PaintCount() rises and the area becomes valid. Every
   /// other message gets the default handling (Result 0).
   virtual void WndProc(Message& m);
 

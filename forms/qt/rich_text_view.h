@@ -56,7 +56,7 @@ struct ViewColors {
 ///
 /// Painting goes through the box as a window system's would: a Qt paint event
 /// becomes a paint message sent through the box's WndProc. When the box
-/// paints it, its paint hook draws through this view's painter; when the box
+/// paints it, its Paint listener draws through this view's painter; when the box
 /// holds it back, nothing is drawn and the view sends another one a little
 /// later, until the box paints. A RepaintTracker turns the box's change reports
 /// into the lines to repaint.
@@ -301,7 +301,7 @@ class RichTextView : public QAbstractScrollArea {
   int64_t columnScale_ = 1;    ///< columns per step of the horizontal scroll bar
   bool settingScrollBar_ = false;  ///< the view itself moves the horizontal bar
 
-  // Painting: the painter of the paint event in progress, for the paint hook.
+  // Painting: the painter of the paint event in progress, for the Paint listener.
   QPainter* painter_ = nullptr;
   QRect paintClip_;
   bool paintedNow_ = false;
