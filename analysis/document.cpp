@@ -89,6 +89,7 @@ void StringLines::readLine(int32_t line, std::u16string& out) const { out.assign
 
 void Document::reset(int32_t lines) {
   states_.assign(static_cast<std::size_t>(std::max(lines, 1)) + 1, LineState{});
+  linesWithStops_ = 0;
   pending_ = true;
   from_ = 0;
   through_ = lineCount() - 1;
@@ -101,6 +102,8 @@ void Document::replaceLines(int32_t first, int32_t removed, int32_t added) {
   removed = std::clamp(removed, 1, lineCount() - first);
   added = std::max(added, 1);
   const auto at = states_.begin() + first + 1;
+  linesWithStops_ -= static_cast<int32_t>(
+      std::count_if(at, at + (removed - 1), [](const LineState& s) { return s.hasStop != 0; }));
   states_.erase(at, at + (removed - 1));
   states_.insert(states_.begin() + first + 1, static_cast<std::size_t>(added - 1), LineState{});
   // Lines after the edit moved by the difference; lines inside it are new.
@@ -165,7 +168,9 @@ Document::LineState Document::scan(const LineSource& text, int32_t i) {
   const bool inComment = colourLine(state.inComment != 0, chars_, colours_, scratch_);
   lineStops_.clear();
   const Lex::SourceLineEnd end = Lex::ScanSourceLine(state.source, bytes_, i + 1 == lineCount(), lineStops_);
-  state.hasStop = lineStops_.empty() ? 0 : 1;
+  const uint8_t hasStop = lineStops_.empty() ? 0 : 1;
+  linesWithStops_ += hasStop - state.hasStop;
+  state.hasStop = hasStop;
   state.opens = end.openedAt >= 0 ? 1 : 0;
   LineState next;
   next.inComment = inComment ? 1 : 0;
@@ -200,10 +205,6 @@ void Document::colours(const LineSource& text, int32_t line, LineColours& out) c
   out.clear();
   text.readLine(line, chars_);
   colourLine(beginsInComment(line), chars_, out, scratch_);
-}
-
-bool Document::clean() const {
-  return std::none_of(states_.begin(), states_.end() - 1, [](const LineState& s) { return s.hasStop != 0; });
 }
 
 std::vector<DocumentStop> Document::stops(const LineSource& text) const {

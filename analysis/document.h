@@ -99,7 +99,7 @@ class Document {
   /// is where the file scanner stops.
   std::vector<DocumentStop> stops(const LineSource& text) const;
   /// True when the text as saved has no stop (settled() required).
-  bool clean() const;
+  bool clean() const { return linesWithStops_ == 0; }
 
  private:
   struct LineState {
@@ -120,6 +120,7 @@ class Document {
   void markRecolour(int32_t line);
 
   std::vector<LineState> states_;
+  int32_t linesWithStops_ = 0;  ///< entries of states_ whose hasStop is set
   bool byteOrderMark_ = false;
   bool pending_ = false;
   int32_t from_ = 0;     ///< first line to scan again

@@ -93,6 +93,23 @@ Position PositionIndex::at(int64_t offset) const {
   return Position{line, c.characters + 1, c.utf16 + 1, c.offset - lineStart(line) + 1, c.cells + 1};
 }
 
+Position PositionIndex::after(const Position& from, int64_t fromOffset, int64_t offset) const {
+  const int64_t start = lineStart(from.line);
+  const int64_t end = lineContentEnd(from.line);
+  // Past the line, or farther than a checkpoint would take: a lookup of its own.
+  if (offset < fromOffset || fromOffset < start || offset > end || offset - fromOffset > kStride) return at(offset);
+  Checkpoint c{fromOffset, from.column - 1, from.utf16 - 1, from.cell - 1};
+  while (c.offset < offset) {
+    const Widths w = widthsAt(text_, static_cast<std::size_t>(c.offset));
+    if (c.offset + w.bytes > offset) break;
+    c.offset += w.bytes;
+    c.characters += 1;
+    c.utf16 += w.utf16;
+    c.cells += w.cells;
+  }
+  return Position{from.line, c.characters + 1, c.utf16 + 1, c.offset - start + 1, c.cells + 1};
+}
+
 int64_t PositionIndex::offsetOf(int64_t line, int64_t column, ColumnUnit unit) const {
   if (line < 1) return 0;
   if (line > lineCount()) return static_cast<int64_t>(text_.size());

@@ -50,6 +50,10 @@ class PositionIndex {
   /// The place of the character whose bytes hold offset (0 <= offset <= size;
   /// an offset in a line end is the place just past the line's last character).
   Position at(int64_t offset) const;
+  /// The place of offset, walking on from `from` (a place looked up before,
+  /// at an offset no greater, in `fromOffset`) when both are on one line:
+  /// lookups in increasing order then cost the bytes between them.
+  Position after(const Position& from, int64_t fromOffset, int64_t offset) const;
   /// The byte offset of column (from 1, in unit) of line (from 1). A line past
   /// the last is the end of the text; a column past the line's end is its end;
   /// a column inside a character (half of a surrogate pair, a byte inside a

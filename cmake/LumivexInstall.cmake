@@ -1,6 +1,7 @@
 # Installs the libraries, headers, host programs and their manual pages, and
 # exports the package Lumivex: find_package(Lumivex) gives Lumivex::lex,
-# Lumivex::forms and Lumivex::ondrel; its component "qt" gives Lumivex::forms_qt.
+# Lumivex::analysis, Lumivex::forms and Lumivex::ondrel; its component "qt"
+# gives Lumivex::forms_qt.
 # A pkg-config file lumivex.pc serves builds without CMake.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)

@@ -16,7 +16,7 @@ GapBuffer<char16_t>::Index spareFor(std::size_t length) {
   return std::max<GapBuffer<char16_t>::Index>(256, static_cast<GapBuffer<char16_t>::Index>(length / 16));
 }
 
-void checkRange(int32_t pos, int32_t n, int32_t length) {
+void checkRange(int64_t pos, int64_t n, int32_t length) {
   if (pos < 0 || n < 0 || pos > length - n) throw std::out_of_range("TextModel range");
 }
 
@@ -118,20 +118,21 @@ void TextModel::SetColor(int32_t pos, int32_t n, Color color) {
 // every run is without `between` or of a stretch longer than the copy.
 void TextModel::SetColorRuns(int32_t pos, const Color* between, std::span<const ColorRun> runs) {
   if (runs.empty()) return;
-  const int32_t first = runs.front().start;
-  const int32_t end = runs.back().start + runs.back().length;
+  // In 64 bits: a start and a length near INT32_MAX must not wrap into the text.
+  const int64_t first = runs.front().start;
+  const int64_t end = int64_t{runs.back().start} + runs.back().length;
   std::size_t done = 0;
   if (between && end - first > 0 && end - first <= kRunStretch && pos + first >= 0 && pos + end <= Length()) {
     std::array<ColorIndex, kRunStretch + kRunStore> stretch;
     const Store gap = storeOf(indexOf(*between));
-    for (int32_t k = 0; k < end - first; k += kRunStore) std::memcpy(stretch.data() + k, gap.data(), kRunStore);
-    int32_t reached = first;
+    for (int64_t k = 0; k < end - first; k += kRunStore) std::memcpy(stretch.data() + k, gap.data(), kRunStore);
+    int64_t reached = first;
     // Copies of the run and of its fill: the stores into the copy of the
     // stretch may alias anything, and would have them read again after each.
     for (; done < runs.size(); ++done) {
       const ColorRun run = runs[done];
-      if (run.start < reached || run.length < 0 || run.start + run.length > end) break;
-      reached = run.start + run.length;
+      if (run.start < reached || run.length < 0 || int64_t{run.start} + run.length > end) break;
+      reached = int64_t{run.start} + run.length;
       if (run.length == 0) continue;
       const Color color = *run.color;  // read as the run is coloured
       RunColour& known = runColourFor(run.color);
@@ -146,7 +147,7 @@ void TextModel::SetColorRuns(int32_t pos, const Color* between, std::span<const 
       std::memcpy(at + run.length, gap.data(), kRunStore);
     }
     if (done < runs.size()) checkRuns(pos, runs);
-    colors_.Write(pos + first, std::span<const ColorIndex>(stretch.data(), static_cast<std::size_t>(reached - first)));
+    colors_.Write(static_cast<int32_t>(pos + first), std::span<const ColorIndex>(stretch.data(), static_cast<std::size_t>(reached - first)));
   } else {
     checkRuns(pos, runs);
   }
@@ -158,7 +159,7 @@ void TextModel::SetColorRuns(int32_t pos, const Color* between, std::span<const 
 }
 
 void TextModel::checkRuns(int32_t pos, std::span<const ColorRun> runs) const {
-  for (const ColorRun& run : runs) checkRange(pos + run.start, run.length, Length());
+  for (const ColorRun& run : runs) checkRange(int64_t{pos} + run.start, run.length, Length());
 }
 
 TextModel::Store TextModel::storeOf(ColorIndex index) {

@@ -7,9 +7,9 @@ packages=(
   cmake g++ clang libclang-rt-14-dev make
   libgtest-dev libbenchmark-dev re2c flex
   libutfcpp-dev libcli11-dev libutf8proc-dev nlohmann-json3-dev
-  help2man dpkg-dev file pkg-config
+  dpkg-dev file pkg-config groff-base
   qt6-base-dev xvfb xauth fonts-dejavu-core openbox xdotool
-  util-linux
+  util-linux strace
 )
 
 missing=()

@@ -54,7 +54,7 @@ cd "$work"
 /usr/bin/lexlist "$demo" demo.listing
 grep -qx "Slugebnoye slovo program type 1" demo.listing
 /usr/bin/lexlist --json "$demo" demo.listing | tail -n 1 | grep -q '"error":null'
-/usr/bin/lumivex-highlight --color=always "$demo" | grep -q $'\e\\[38;2;0;0;255mprogram'
+/usr/bin/lumivex-highlight --color=always "$demo" | grep -q $'\e\\[94mprogram'
 [[ "$(/usr/bin/lumivex-highlight "$demo")" == "$(cat "$demo")" ]]  # a pipe gets the plain text
 /usr/bin/lumivex-highlight --html demo.html --line-numbers "$demo"
 grep -q '<h1>demo.lum</h1>' demo.html

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,6 +271,36 @@ TEST(TextModel, ColorRunsWithOneOutsideTheTextColourNothing) {
     model.ReserveColor(red);
     EXPECT_THROW(model.SetColorRuns(0, &Color::Black, runs), std::out_of_range);
     for (int32_t i = 0; i < model.Length(); ++i) EXPECT_EQ(model.ColorAt(i), Color::Black) << "at " << i;
+  }
+}
+
+// Starts and lengths near the ends of int32_t: a sum that wrapped around
+// used to land inside the text (INT32_MIN + INT32_MIN + 2 is 2 in 32 bits).
+TEST(TextModel, ColorRunsNearTheLimitsOfIntAreOutsideTheText) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  Color red = Color::Red;
+  struct Case {
+    int32_t pos;
+    std::vector<Forms::ColorRun> runs;
+  };
+  const Case cases[] = {
+      {kMin, {{kMin + 2, 1, &red}}},
+      {kMin, {{kMin + 2, 1, &red}, {kMin + 4, 1, &red}}},
+      {kMax, {{2, 1, &red}}},
+      {0, {{0, 1, &red}, {1, kMax, &red}}},
+      {3, {{0, 1, &red}, {kMax - 2, 1, &red}}},
+      {-kMax, {{kMax, 1, &red}, {kMax - 1, 1, &red}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool told : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "pos " << c.pos << (told ? ", told the colour between" : ""));
+      TextModel model;
+      model.Assign(u"abcdefg");
+      model.ReserveColor(red);
+      EXPECT_THROW(model.SetColorRuns(c.pos, told ? &Color::Black : nullptr, c.runs), std::out_of_range);
+      for (int32_t i = 0; i < model.Length(); ++i) EXPECT_EQ(model.ColorAt(i), Color::Black) << "at " << i;
+    }
   }
 }
 

@@ -52,7 +52,7 @@ if(PKG_CONFIG)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pcdir} ${PKG_CONFIG} --cflags --libs lumivex
                   OUTPUT_VARIABLE flags RESULT_VARIABLE ran OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REGEX MATCH "-I([^ ]+)" include ${flags})
-  if(NOT ran EQUAL 0 OR NOT EXISTS ${CMAKE_MATCH_1}/scanner/lex.h OR NOT flags MATCHES "-londrel -lforms -llex")
+  if(NOT ran EQUAL 0 OR NOT EXISTS ${CMAKE_MATCH_1}/scanner/lex.h OR NOT flags MATCHES "-londrel -lanalysis -lforms -llex")
     message(FATAL_ERROR "pkg-config gave ${ran}: ${flags}")
   endif()
 endif()

@@ -27,6 +27,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -137,6 +138,21 @@ class EditorIdeTest : public QObject {
     Editor::RecentFiles loaded;
     loaded.Load(again);
     QCOMPARE(loaded.Paths(), expected);
+  }
+
+  // "lnk/../x.lum" with lnk -> real/sub is real/x.lum; made lexically normal
+  // it was the folder's own x.lum, another file, which Open recent opened and
+  // Save overwrote.
+  void aRecentFileAfterALinkAndDotDotIsTheFileThatWasOpened() {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    std::filesystem::create_directories(root / "real" / "sub");
+    std::filesystem::create_directory_symlink(root / "real" / "sub", root / "lnk");
+    { std::ofstream(root / "real" / "x.lum") << "int opened;\n"; }
+    { std::ofstream(root / "x.lum") << "int other;\n"; }
+    Editor::RecentFiles recent;
+    recent.Add((root / "lnk" / ".." / "x.lum").string());
+    QVERIFY(std::filesystem::equivalent(recent.Paths().front(), root / "real" / "x.lum"));
   }
 
   void theFileMenuOpensCreatesAndSavesAsAndRemembers() {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,11 +19,13 @@
 #include <iterator>
 #include <string>
 
-#include "color_option.h"
+#include "tools/common/color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
 #include "file_bytes.h"
+#include "interrupted_save.h"
 #include "source_file.h"
+#include "tools/common/copy_aside.h"
 
 namespace {
 
@@ -107,6 +110,23 @@ class EditorTest : public QObject {
     QVERIFY(fresh.ok && fresh.isNew && fresh.text.empty());
   }
 
+  // A file larger than the text may hold is refused before it is read.
+  void aFileLargerThanATextMayHoldIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const std::string huge = dir.filePath(QStringLiteral("huge.lum")).toStdString();
+    { std::ofstream(huge) << "int x;\n"; }
+    std::filesystem::resize_file(huge, std::uintmax_t{5} << 30);  // sparse
+    const Editor::LoadedSource loaded = Editor::LoadSource(huge);
+    QVERIFY(!loaded.ok);
+    QCOMPARE(loaded.error, "cannot open source '" + huge +
+                               "': it is 5368709120 bytes; a source may have at most 2147483647 bytes (2^31 - 1)");
+    QProcess editor;
+    editor.start(QStringLiteral(LUMIVEX_EDITOR), {QString::fromStdString(huge)});
+    QVERIFY(editor.waitForFinished(20000));
+    QCOMPARE(editor.exitCode(), 1);
+    QCOMPARE(editor.readAllStandardError().toStdString(), "lumivex-editor: " + loaded.error + "\n");
+  }
+
   void aFailedSaveLeavesTheFileAsItWas() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.lum"));
@@ -130,10 +150,10 @@ class EditorTest : public QObject {
   }
 
   void colourOptionsAreHashAndSixHexDigits() {
-    QCOMPARE(Editor::ParseColor("#0000ff"), std::optional<Color>(Color::Blue));
-    QCOMPARE(Editor::ParseColor("#8B0000"), std::optional<Color>(Color::DarkRed));
+    QCOMPARE(ToolSupport::ParseColor("#0000ff"), std::optional<Color>(Color::Blue));
+    QCOMPARE(ToolSupport::ParseColor("#8B0000"), std::optional<Color>(Color::DarkRed));
     for (const char* bad : {"", "#", "0000ff", "#0000f", "#0000fff", "#00g0ff", "blue", "#-00000"}) {
-      QVERIFY2(!Editor::ParseColor(bad), bad);
+      QVERIFY2(!ToolSupport::ParseColor(bad), bad);
     }
   }
 
@@ -346,6 +366,50 @@ class EditorTest : public QObject {
     QVERIFY(help.contains(QStringLiteral("--theme")));
     QVERIFY(help.contains(QStringLiteral("--tab-spaces")));
     QVERIFY(!help.contains(QStringLiteral("screenshot")));
+  }
+
+  // A save in place cut short leaves the file torn and its old text beside it;
+  // opening the file offers that text back, and restoring it puts it in the
+  // file (both names of it) and removes the copy.
+  void anInterruptedSaveIsOfferedBackOnOpen() {
+    for (const bool restore : {false, true}) {
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QStringLiteral("linked.lum"));
+      const QString other = dir.filePath(QStringLiteral("other.lum"));
+      writeAll(path, "int a;\nwrite(");
+      QVERIFY(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()) == 0);
+      struct stat st {};
+      QVERIFY(::stat(path.toLocal8Bit().constData(), &st) == 0);
+      const std::filesystem::path copy =
+          ToolSupport::CopyAsidePlaces(dir.path().toStdString(), {st.st_dev, st.st_ino}).front();
+      writeAll(QString::fromStdString(copy.string()), "int a;\nwrite(a);\n");
+
+      Editor::EditorWindow window;
+      QString asked;
+      window.SetRestoreQuestion([&](const QString&, const QString& kept) {
+        asked = kept;
+        return restore;
+      });
+      QVERIFY(window.OpenFile(path.toStdString()));
+      QCOMPARE(asked, QString::fromStdString(copy.string()));
+      const QByteArray expected = restore ? "int a;\nwrite(a);\n" : "int a;\nwrite(";
+      QCOMPARE(readAll(path), expected);
+      QCOMPARE(readAll(other), expected);
+      QCOMPARE(QString::fromStdU16String(window.Control().Text().str()), QString::fromUtf8(expected));
+      QCOMPARE(std::filesystem::exists(copy), !restore);
+    }
+  }
+
+  // What a failed save's dialog says the file holds depends on how far the save came.
+  void aFailedSaveSaysWhatTheFileHolds() {
+    using ToolSupport::TargetState;
+    QVERIFY(Editor::SaveFailureNote({"x", TargetState::Unchanged}).find("left as it was") != std::string::npos);
+    const std::string inPlace = Editor::SaveFailureNote({"x", TargetState::NewText});
+    QVERIFY(inPlace.find("holds the new text") != std::string::npos);
+    QVERIFY(inPlace.find("left as it was") == std::string::npos);
+    const std::string aside = Editor::SaveFailureNote({"x", TargetState::OldTextAside, "/d/.copy"});
+    QVERIFY(aside.find("may be damaged") != std::string::npos);
+    QVERIFY(aside.find("'/d/.copy'") != std::string::npos);
   }
 
   void theCommandLineRefusesBadInputClearly() {

@@ -2,9 +2,12 @@
 // standard error for each way of calling it.
 #include <gtest/gtest.h>
 
+#include "analysis/stop_text.h"
+
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -66,8 +69,8 @@ TEST_F(Lexlist, ScanErrorsAreReportedWithStatusThree) {
   write("in.lum", "a \"open");
   const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "Ne zakritiye kavichki\n" + at("in.lum") +
-                       ":1:3: error: the scan stopped at a quoted text that is never closed\n");
+  EXPECT_EQ(r.err, "Ne zakritiye kavichki\n" + at("in.lum") + ":1:3: error: quoted text never closed [unclosed-quote]\n" +
+                       "a \"open\n" + "  ^\n" + at("in.lum") + ":1:3: note: close the quoted text with a double quote\n");
   EXPECT_EQ(readFile(at("out.txt")), "Identeficator a type 4\n");
 }
 
@@ -108,7 +111,9 @@ TEST_F(Lexlist, FilesThatCannotBeUsed) {
 TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
   write("prog.lum", "int x;\n");
   write("notes.txt", "my notes\n");
+  write("a.lst", "Slugebnoye slovo int type 1\n");
   ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+  const std::string hint = " (are SOURCE and LISTING swapped? The listing is the second name); --force replaces it\n";
   std::filesystem::create_directory(at("folder"));
   struct Case {
     const char* name;
@@ -123,6 +128,11 @@ TEST_F(Lexlist, SwappedOrMistypedNamesLeaveBothFilesAlone) {
       {"a listing that is a folder", q("prog.lum") + " " + q("folder"),
        "lexlist: '" + at("folder") + "' is not a regular file\n"},
       {"a listing that is a FIFO", q("prog.lum") + " " + q("pipe"), "lexlist: '" + at("pipe") + "' is not a regular file\n"},
+      {"both there, swapped", q("a.lst") + " " + q("prog.lum"),
+       "lexlist: not replacing '" + at("prog.lum") +
+           "': a name ending in .lum is a program of the language, not a listing" + hint},
+      {"a listing that holds notes", q("prog.lum") + " " + q("notes.txt"),
+       "lexlist: not replacing '" + at("notes.txt") + "': it is not a listing that lexlist wrote" + hint},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +165,8 @@ TEST_F(Lexlist, UsageErrors) {
     const Outcome r = lexlist(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.err.rfind("lexlist: ", 0), 0u) << args;
-    EXPECT_TRUE(endsWith(r.err, "\nusage: lexlist [--lexemes | --json] SOURCE LISTING\n")) << args;
+    EXPECT_TRUE(endsWith(r.err, "\nusage: lexlist [--lexemes | --json] [--force] SOURCE LISTING | --check SOURCE\n"))
+        << args;
     EXPECT_EQ(r.out, "") << args;
   }
   const Outcome help = lexlist("--help");
@@ -172,40 +183,42 @@ struct Stop {
   std::string why;
 };
 
-// Line and column count from 1; a column counts characters, a CR LF ends one line.
+// Line and column count from 1; a column counts characters; CR LF and a lone CR end a line.
 TEST_F(Lexlist, SaysWhereAndWhyTheScanStopped) {
   const std::string word81(81, 'w');
   const Stop cases[] = {
-      {"lone bang", "a != b ! c", "", ":1:8", "the scan stopped at '!' (only \"!=\" is a delimiter)"},
-      {"bang at the end", "x = 1;\n!", "", ":2:1", "the scan stopped at '!' (only \"!=\" is a delimiter)"},
-      {"tab", "x\ty", "", ":1:2", "the scan stopped at a tab (only blanks and line ends separate lexemes)"},
-      {"underscore", "int a_b;", "", ":1:6", "the scan stopped at '_', a character outside the language"},
-      {"number begun by a point", "x = .5;", "", ":1:5", "the scan stopped at '.' (a number begins with a digit)"},
+      {"lone bang", "a != b ! c", "", ":1:8", "lone '!' [lone-bang]"},
+      {"bang at the end", "x = 1;\n!", "", ":2:1", "lone '!' [lone-bang]"},
+      {"tab", "x\ty", "", ":1:2", "unexpected tab [stray-character]"},
+      {"underscore", "int a_b;", "", ":1:6", "unexpected '_' [stray-character]"},
+      {"number begun by a point", "x = .5;", "", ":1:5", "unexpected '.' [stray-character]"},
       {"letter above 127", "x = 1;\r\n  \xC3\xA9t\xC3\xA9", "", ":2:3",
-       "the scan stopped at '\xC3\xA9' (U+00E9), a character outside the language (letters are A to Z and a to z)"},
-      {"byte that is no UTF-8", "ab \xE9", "", ":1:4", "the scan stopped at byte 0xE9, a character outside the language"},
+       "unexpected '\xC3\xA9' (U+00E9) [stray-character]"},
+      {"byte that is no UTF-8", "ab \xE9", "", ":1:4", "unexpected byte 0xE9 [stray-character]"},
       {"invisible character shown by its code", "a \xE2\x80\xAE", "", ":1:3",
-       "the scan stopped at U+202E, a character outside the language (letters are A to Z and a to z)"},
-      {"lone carriage return", "a\r\nb\rc", "", ":2:2", "the scan stopped at a carriage return that no line feed follows"},
+       "unexpected U+202E [stray-character]"},
+      {"lone carriage return", "a\r\nb\rc", "", ":2:2", "unexpected carriage return [stray-character]"},
       {"columns count characters", "\"\xC3\xA9\xC3\xA9\" !", "", ":1:6",
-       "the scan stopped at '!' (only \"!=\" is a delimiter)"},
+       "lone '!' [lone-bang]"},
       {"unclosed quote", "x = \"abc\n\nd", "Ne zakritiye kavichki\n", ":1:5",
-       "the scan stopped at a quoted text that is never closed"},
+       "quoted text never closed [unclosed-quote]"},
       {"unclosed comment", "a\r\n /* x", "Ne zakritiy kommentariy\n", ":2:2",
-       "the scan stopped at a comment that is never closed (no \"*/\" follows)"},
+       "comment never closed [unclosed-comment]"},
       {"over-long word", "int " + word81, "Too long Identificator or Constant\n", ":1:5",
-       "the scan stopped at a word longer than 80 characters"},
+       "word longer than 80 characters [too-long]"},
       {"over-long number", "x\n" + std::string(81, '7'), "Too long Identificator or Constant\n", ":2:1",
-       "the scan stopped at a number longer than 80 characters"},
+       "number longer than 80 characters [too-long]"},
       {"over-long quoted text", "x = \"" + word81 + "\"", "Too long Identificator or Constant\n", ":1:5",
-       "the scan stopped at a quoted text longer than 80 characters"},
+       "quoted text longer than 80 characters [too-long]"},
   };
   for (const Stop& c : cases) {
     SCOPED_TRACE(c.name);
     write("in.lum", c.source);
     const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, c.partMessage + at("in.lum") + c.where + ": error: " + c.why + "\n");
+    // The first report line, after what the scanner itself says.
+    const std::string first = c.partMessage + at("in.lum") + c.where + ": error: " + c.why + "\n";
+    EXPECT_EQ(r.err.substr(0, first.size()), first);
   }
   // The listing keeps what came before the stop.
   write("in.lum", "int x;\n_");
@@ -249,7 +262,7 @@ TEST_F(Lexlist, JsonLinesAgreeWithTheListing) {
   }
   EXPECT_EQ(objects.back(),
             Json::parse(R"({"end":true,"state":7,"state_name":"S_END","lexemes":)" +
-                        std::to_string(objects.size() - 1) + R"(,"error":null})"));
+                        std::to_string(objects.size() - 1) + R"(,"error":null,"errors":[]})"));
 }
 
 TEST_F(Lexlist, JsonLinesGivePlacesAndTheError) {
@@ -264,10 +277,90 @@ TEST_F(Lexlist, JsonLinesGivePlacesAndTheError) {
       Json::parse(R"({"code":3,"label":"Constanta","text":"\u00e9\ufffd","offset":8,"length":5,"line":2,"column":1})"),
       Json::parse(R"({"code":4,"label":"Identeficator","text":"y","offset":14,"length":1,"line":2,"column":6})"),
       Json::parse(R"({"end":true,"state":6,"state_name":"S_ERROR","lexemes":5,"error":{"reason":"lone-bang",)"
-                  R"j("message":"the scan stopped at '!' (only \"!=\" is a delimiter)","offset":18,"line":3,"column":3}})j"),
+                  R"j("message":"lone '!'","offset":18,"line":3,"column":3,"code":"lone-bang"},)j"
+                  R"j("errors":[{"reason":"lone-bang","message":"lone '!'","offset":18,"line":3,"column":3,)j"
+                  R"j("code":"lone-bang"}]})j"),
   };
   EXPECT_EQ(jsonLines(r.out), expected);
-  EXPECT_EQ(r.err, at("in.lum") + ":3:3: error: the scan stopped at '!' (only \"!=\" is a delimiter)\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), at("in.lum") + ":3:3: error: lone '!' [lone-bang]\n");
+}
+
+// Every stop, each with its line and a caret under its column (in cells,
+// a tab kept), the first being where the listing stopped; --json lists them
+// all in order.
+TEST_F(Lexlist, ReportsEveryStopWithTheLineAndACaret) {
+  write("in.lum", "x = \"\xE6\x97\xA5\"; y = @;\n\tz = ! 1;\n/* open");
+  const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 3);
+  const std::string n = at("in.lum");
+  EXPECT_EQ(r.err, n + ":1:14: error: unexpected '@' [stray-character]\n" +
+                       "x = \"\xE6\x97\xA5\"; y = @;\n" + "              ^\n" + n + ":1:14: note: " +
+                       Analysis::describeStop(Lex::StopReason::StrayCharacter, "@").hint + "\n" +
+                       n + ":2:1: error: unexpected tab [stray-character]\n" + "\tz = ! 1;\n" + "^\n" + n +
+                       ":2:1: note: only blanks and line ends separate lexemes\n" +
+                       n + ":2:6: error: lone '!' [lone-bang]\n" + "\tz = ! 1;\n" + "\t    ^\n" + n +
+                       ":2:6: note: only \"!=\" is a delimiter; \"not\" negates\n" +
+                       n + ":3:1: error: comment never closed [unclosed-comment]\n" + "/* open\n" + "^\n" + n +
+                       ":3:1: note: close the comment with \"*/\"\n");
+  const std::vector<Json> objects = jsonLines(lexlist("--json " + q("in.lum") + " " + q("out.txt")).out);
+  const Json& errors = objects.back()["errors"];
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[0], objects.back()["error"]);
+  EXPECT_EQ(errors[3]["code"], "unclosed-comment");
+  EXPECT_EQ(errors[3]["line"], 3);
+}
+
+// A comment over lines is one comment for the listing and no stop.
+TEST_F(Lexlist, ACommentOverLinesIsNoError) {
+  write("in.lum", "/* this comment\nspans lines: x = 1; if (a) */");
+  const Outcome r = lexlist(q("in.lum") + " " + q("out.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(at("out.txt")), "Kommentariy\n");
+}
+
+// --force replaces what the check would keep; a listing of lexlist's own,
+// or an empty file, needs no --force.
+TEST_F(Lexlist, ForceReplacesAFileThatIsNoListing) {
+  write("prog.lum", "int x;\n");
+  write("notes.txt", "my notes\n");
+  write("empty.lst", "");
+  EXPECT_EQ(lexlist(q("prog.lum") + " " + q("empty.lst")).status, 0);
+  EXPECT_EQ(lexlist(q("prog.lum") + " " + q("empty.lst")).status, 0);  // now its own listing
+  EXPECT_EQ(lexlist("--force " + q("prog.lum") + " " + q("notes.txt")).status, 0);
+  EXPECT_EQ(readFile(at("notes.txt")), readFile(at("empty.lst")));
+}
+
+// "-" as LISTING (and /dev/stdout) writes the listing to standard output, a
+// SOURCE of "-" reads standard input, and --check scans without a listing.
+TEST_F(Lexlist, DashAndCheckFollowTheConventions) {
+  write("in.lum", "int x;\n");
+  write("bad.lum", "a ! b\n");
+  for (const std::string out : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(out);
+    const Outcome r = lexlist(q("in.lum") + " " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Slugebnoye slovo int type 1\nIdenteficator x type 4\nRazdelitel ; type 2\n");
+  }
+  const Outcome piped = lexlist("- " + q("piped.lst") + " <" + q("in.lum"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(readFile(at("piped.lst")), "Slugebnoye slovo int type 1\nIdenteficator x type 4\nRazdelitel ; type 2\n");
+  const Outcome stopped = lexlist("- - <" + q("bad.lum"));
+  EXPECT_EQ(stopped.status, 3);
+  EXPECT_EQ(stopped.out, "Identeficator a type 4\nOshibka\n");
+  EXPECT_EQ(stopped.err.rfind("-:1:3: error: lone '!' [lone-bang]\n", 0), 0u) << stopped.err;
+
+  const Outcome clean = lexlist("--check " + q("in.lum"));
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out + clean.err, "");
+  const Outcome checked = lexlist("--check " + q("bad.lum"));
+  EXPECT_EQ(checked.status, 3);
+  EXPECT_EQ(checked.err.rfind(at("bad.lum") + ":1:3: error: lone '!' [lone-bang]\n", 0), 0u) << checked.err;
+  EXPECT_EQ(lexlist("--check " + q("in.lum") + " " + q("x.lst")).status, 2);
+  // Only the captured output and the two sources: no listing, no scratch file left in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bad.lum", "in.lum", "piped.lst", "stderr", "stdout"}));
 }
 
 }  // namespace

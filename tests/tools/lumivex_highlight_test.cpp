@@ -36,6 +36,7 @@ constexpr const char* kRed = "\x1b[38;2;255;0;0m";
 constexpr const char* kDarkCyan = "\x1b[38;2;0;139;139m";
 constexpr const char* kBlack = "\x1b[38;2;0;0;0m";
 constexpr const char* kDefaultForeground = "\x1b[39m";
+constexpr const char* kTerminalBlue = "\x1b[94m";  ///< keywords on the terminal's own background
 
 class Highlight : public ToolTesting::ToolTest {
  protected:
@@ -74,6 +75,26 @@ TEST_F(Highlight, WritesAnHtmlPage) {
   }
 }
 
+// A comment over lines is one comment, in the control's default colour unless
+// --color-comment names one; --line-by-line colours each line on its own.
+TEST_F(Highlight, CommentsRunAcrossLinesUnlessEachLineIsColouredAlone) {
+  write("c.lum", "int a; /* one\nwhile two\nif */ int b;");
+  const std::string blueWhile = "<span style=\"color:#0000ff\">while</span>";
+  const std::string blueInt = "<span style=\"color:#0000ff\">int</span> b";
+  ASSERT_EQ(run("--html " + q("c.html") + " " + q("c.lum")).status, 0);
+  std::string page = readFile(at("c.html"));
+  EXPECT_EQ(page.find(blueWhile), std::string::npos);
+  EXPECT_NE(page.find(blueInt), std::string::npos);
+  EXPECT_NE(page.find("if */"), std::string::npos);
+  ASSERT_EQ(run("--line-by-line --html " + q("c.html") + " " + q("c.lum")).status, 0);
+  EXPECT_NE(readFile(at("c.html")).find(blueWhile), std::string::npos);
+  ASSERT_EQ(run("--color-comment '#808080' --html " + q("c.html") + " " + q("c.lum")).status, 0);
+  page = readFile(at("c.html"));
+  EXPECT_NE(page.find("<span style=\"color:#808080\">/* one</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span style=\"color:#808080\">if */</span>"), std::string::npos);
+  EXPECT_EQ(run("--color-comment grey " + q("c.lum")).status, 2);
+}
+
 // The control's own rules show: CR LF is one line break, the scan stops at a
 // tab, and control characters are shown, never sent to the terminal. The tab
 // is written as the spaces to its stop, the column the editor shows.
@@ -81,8 +102,8 @@ TEST_F(Highlight, ShowsWhatTheControlPaintedOnOddInput) {
   write("odd.lum", "\xEF\xBB\xBFif\r\nint\tx = 1\nx\x1b[2J");
   const Outcome r = run(q("odd.lum") + " --color=always");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, std::string(kBlue) + "if\x1b[0m\n" + kBlue + "int" + kDefaultForeground + "     x = 1\x1b[0m\n" +
-                       kDefaultForeground + "x\xE2\x90\x9B[2J\x1b[0m\n");
+  EXPECT_EQ(r.out, std::string(kTerminalBlue) + "if\x1b[0m\n" + kTerminalBlue + "int" + kDefaultForeground +
+                       "     x = 1\x1b[0m\n" + kDefaultForeground + "x\xE2\x90\x9B[2J\x1b[0m\n");
 }
 
 // Tabs reach the stops the editor shows: a wide character takes two
@@ -200,10 +221,18 @@ TEST_F(Highlight, ColoursFollowTheTerminalConventions) {
       EXPECT_EQ(r.out, demo);
       continue;
     }
-    EXPECT_NE(r.out.find(std::string(kBlue) + "program"), std::string::npos);
     EXPECT_EQ(r.out.find("\x1b[48;") != std::string::npos, c.background);
     EXPECT_EQ(r.out.find(kBlack) != std::string::npos, c.background);
     EXPECT_EQ(r.out.find(kDefaultForeground) != std::string::npos, !c.background);
+    if (c.background) {
+      EXPECT_NE(r.out.find(std::string(kBlue) + "program"), std::string::npos);
+      continue;
+    }
+    // On the terminal's own background, the terminal's own colours: pure
+    // blue on a dark terminal is nearly unreadable (about 2.4:1).
+    EXPECT_EQ(r.out.find("\x1b[38;2;"), std::string::npos);
+    EXPECT_NE(r.out.find("\x1b[94mprogram\x1b[39m demo \x1b[91m{"), std::string::npos);
+    EXPECT_NE(r.out.find("\x1b[91m>=\x1b[39m \x1b[36m100"), std::string::npos);
   }
 }
 
@@ -249,6 +278,55 @@ TEST_F(Highlight, RefusesAnUnreadableFile) {
   const Outcome r = run(q("locked.lum"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "lumivex-highlight: cannot open source '" + at("locked.lum") + "': Permission denied\n");
+}
+
+// "--html v3.lum v2.lum" used to replace a program with a page: a name that
+// ends in .lum, or a file that is no page of lumivex-highlight, is replaced
+// only with --force, and the message says which name is probably swapped.
+TEST_F(Highlight, DoesNotReplaceAProgramOrAFileItDidNotWrite) {
+  write("v2.lum", "int x;\n");
+  write("v3.lum", "int y;\n");
+  write("notes.html", "my notes\n");
+  const std::string hint = " (is it the SOURCE? The page's name comes right after --html); --force replaces it\n";
+  const Outcome swapped = run("--html " + q("v3.lum") + " " + q("v2.lum"));
+  EXPECT_EQ(swapped.status, 1);
+  EXPECT_EQ(swapped.err, "lumivex-highlight: not replacing '" + at("v3.lum") +
+                             "': a name ending in .lum is a program of the language, not a page" + hint);
+  EXPECT_EQ(readFile(at("v3.lum")), "int y;\n");
+  const Outcome notes = run("--html " + q("notes.html") + " " + q("v2.lum"));
+  EXPECT_EQ(notes.status, 1);
+  EXPECT_EQ(notes.err, "lumivex-highlight: not replacing '" + at("notes.html") +
+                           "': it is not a page that lumivex-highlight wrote" + hint);
+  EXPECT_EQ(readFile(at("notes.html")), "my notes\n");
+
+  // Its own page, and an empty file, it replaces; --force replaces anything.
+  ASSERT_EQ(run("--html " + q("page.html") + " " + q("v2.lum")).status, 0);
+  EXPECT_EQ(run("--html " + q("page.html") + " " + q("v3.lum")).status, 0);
+  EXPECT_NE(readFile(at("page.html")).find("<title>v3.lum</title>"), std::string::npos);
+  write("empty.html", "");
+  EXPECT_EQ(run("--html " + q("empty.html") + " " + q("v2.lum")).status, 0);
+  EXPECT_EQ(run("--force --html " + q("notes.html") + " " + q("v2.lum")).status, 0);
+  EXPECT_EQ(readFile(at("notes.html")).rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+// "-" as SOURCE reads standard input; "-" and /dev/stdout as the page's name
+// write standard output, whatever it is (here a file the shell opened).
+TEST_F(Highlight, DashMeansTheStandardStreams) {
+  write("in.lum", "int x;\n");
+  const Outcome piped = run("- <" + q("in.lum"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "int x;\n");
+  for (const std::string out : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(out);
+    const Outcome page = run("--html " + out + " " + q("in.lum"));
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_EQ(page.out.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.out.find("<title>in.lum</title>"), std::string::npos);
+  }
+  const Outcome both = run("--html - - <" + q("in.lum"));
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("<span style=\"color:#0000ff\">int</span>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
 }
 
 }  // namespace

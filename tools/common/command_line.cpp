@@ -1,7 +1,10 @@
 // Command-line conventions shared by the host programs: --help, --version and usage errors.
 #include "tools/common/command_line.h"
 
+#include <cerrno>
 #include <iostream>
+
+#include "tools/common/standard_streams.h"
 
 namespace ToolSupport {
 
@@ -22,7 +25,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::s
     app.exit(e, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {
-      std::cerr << app.get_name() << ": cannot write to standard output\n";
+      std::cerr << app.get_name() << ": " << CannotWriteStandardOutput(errno) << "\n";
       return kExitFileError;
     }
     return kExitOk;

@@ -1,105 +1,29 @@
-// SafeWriter: replace by rename when that keeps owner, group, mode and links; in place otherwise.
+// SafeWriter: replace by rename when that keeps owner, group, mode and links;
+// in place otherwise, with the old bytes copied aside first.
 #include "tools/common/safe_writer.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <ctime>
-#include <optional>
 
+#include "tools/common/copy_aside.h"
 #include "tools/common/display_name.h"
 #include "tools/common/file_descriptor.h"
+#include "tools/common/file_io.h"
+#include "tools/common/link_following.h"
 
 namespace ToolSupport {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// How many symbolic links a name may pass through, as the system allows.
-constexpr int kMaxLinks = 40;
 /// Tries at a fresh random name before giving up (each collision is a file
 /// someone else holds there).
 constexpr int kNameTries = 16;
-/// Bytes of the target's name kept in the name of a file of ours: with the
-/// dots, the random digits and the suffix it stays below NAME_MAX (255).
-constexpr std::size_t kMaxBaseBytes = 200;
-
-std::string cannotWrite(const fs::path& name, int error) {
-  return "cannot write " + Quoted(name) + ": " + std::strerror(error);
-}
-
-/// The file a name finally denotes after every symbolic link, the links read
-/// relative to the folder that holds them; the path itself when nothing stands
-/// there (a new file, or a link that leads nowhere yet).
-std::optional<fs::path> followLinks(fs::path p, int& error) {
-  for (int i = 0; i < kMaxLinks; ++i) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) {
-      if (errno == ENOENT) return p;
-      error = errno;
-      return std::nullopt;
-    }
-    if (!S_ISLNK(st.st_mode)) return p;
-    std::string link(4096, '\0');
-    const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
-    if (n < 0) {
-      error = errno;
-      return std::nullopt;
-    }
-    link.resize(static_cast<std::size_t>(n));
-    const fs::path next(link);
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  error = ELOOP;
-  return std::nullopt;
-}
-
-/// Writes all of bytes at offset, retrying after interruptions and short writes.
-bool writeAll(int fd, std::string_view bytes, off_t offset = 0) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return true;
-}
-
-/// A name in the folder for a file of ours: "." + base + "." + 16 random hex
-/// digits + suffix, base cut short so the name stays within the system's limit.
-std::string randomName(const fs::path& base, const char* suffix) {
-  unsigned char noise[8] = {};
-  std::size_t got = 0;
-  while (got < sizeof noise) {
-    const ssize_t n = ::getrandom(noise + got, sizeof noise - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;  // no randomness: the name still differs by time and process
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  std::uint64_t value = static_cast<std::uint64_t>(::getpid()) << 32 ^ static_cast<std::uint64_t>(::time(nullptr));
-  for (unsigned char b : noise) value = value << 8 ^ b;
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "." + base.string().substr(0, kMaxBaseBytes) + ".";
-  for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
-  return out + suffix;
-}
-
-/// The folder that holds p, opened for the *at calls and for syncing.
-FileDescriptor openFolder(const fs::path& p) {
-  const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-  return FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
 
 /// What a replacement must keep of the file it replaces.
 struct Keep {
@@ -108,35 +32,46 @@ struct Keep {
   mode_t mode;  ///< permission and special bits
 };
 
-/// Why a new file was not put in place: the system's reason, or "in place"
-/// when the new file could not keep what the old one had.
-enum class Outcome { Done, Failed, InPlace };
+/// How a replacement by rename ended.
+enum class Outcome {
+  Done,       ///< the new file is in place and its folder synced
+  NotSynced,  ///< the new file is in place, but syncing the folder failed (error set)
+  Failed,     ///< nothing changed (error set)
+  InPlace,    ///< a new file could not keep what the old one has (why set); nothing changed
+};
+
+/// The new file is named through /proc/self/fd; without /proc (a chroot, a
+/// small container) it gets a random name from the start.
+bool procNamesOpenFiles() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+bool deniedHere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 /// A new file in folder holding bytes, with owner, group and mode of keep when
-/// given, synced, renamed to name. Outcome InPlace when the file could not be
-/// made to keep them, Failed (error set) on any other failure; nothing is
-/// left behind but the finished file.
+/// given, synced, renamed to name. Nothing is left behind but the finished file.
 Outcome replaceByRename(int folder, const fs::path& name, std::string_view bytes, const std::optional<Keep>& keep,
-                        int& error) {
+                        bool unnamedAllowed, int& error, std::string& why) {
   const mode_t createMode = keep ? 0600 : 0666;  // a new target: 0666 less the umask, as any program creates one
   std::string linked;                             // the random name the file got, once it has one
-  FileDescriptor fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode));
+  FileDescriptor fd;
+  if (unnamedAllowed) fd = FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode));
   const bool unnamed = fd.IsOpen();
   if (!unnamed) {
-    if (errno == EACCES || errno == EPERM || errno == EROFS) {
+    if (unnamedAllowed && deniedHere(errno)) {
       error = errno;
+      why = std::string("no new file can be made in its folder (") + std::strerror(error) + ")";
       return keep ? Outcome::InPlace : Outcome::Failed;
     }
-    // No unnamed files on this file system: a fresh random name, never a link.
+    // No unnamed files here: a fresh random name, never a link.
     for (int i = 0; i < kNameTries && !fd.IsOpen(); ++i) {
-      linked = randomName(name, ".tmp");
+      linked = RandomName(name, ".tmp");
       fd = FileDescriptor(
           ::openat(folder, linked.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
       if (!fd.IsOpen() && errno != EEXIST) break;
     }
     if (!fd.IsOpen()) {
       error = errno;
-      return keep && (error == EACCES || error == EPERM || error == EROFS) ? Outcome::InPlace : Outcome::Failed;
+      why = std::string("no new file can be made in its folder (") + std::strerror(error) + ")";
+      return keep && deniedHere(error) ? Outcome::InPlace : Outcome::Failed;
     }
   }
   const auto discard = [&](Outcome outcome) {
@@ -149,49 +84,35 @@ Outcome replaceByRename(int folder, const fs::path& name, std::string_view bytes
     if (::fstat(fd.Get(), &st) != 0) return error = errno, discard(Outcome::Failed);
     // chown first: it clears the set-user-ID and set-group-ID bits.
     if ((st.st_uid != keep->uid || st.st_gid != keep->gid) && ::fchown(fd.Get(), keep->uid, keep->gid) != 0) {
+      why = "a new file cannot be given its owner and group";
       return discard(Outcome::InPlace);
     }
-    if (::fchmod(fd.Get(), keep->mode) != 0) return discard(Outcome::InPlace);
     // The system may drop a bit silently (set-group-ID for a group not ours).
-    if (::fstat(fd.Get(), &st) != 0) return error = errno, discard(Outcome::Failed);
-    if ((st.st_mode & 07777) != keep->mode || st.st_uid != keep->uid || st.st_gid != keep->gid) {
+    if (::fchmod(fd.Get(), keep->mode) != 0 || ::fstat(fd.Get(), &st) != 0 ||
+        (st.st_mode & 07777) != keep->mode || st.st_uid != keep->uid || st.st_gid != keep->gid) {
+      why = "a new file cannot be given its mode";
       return discard(Outcome::InPlace);
     }
   }
-  if (!writeAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) return error = errno, discard(Outcome::Failed);
+  if (!WriteAllAt(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) return error = errno, discard(Outcome::Failed);
 
   if (unnamed) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd.Get());
     for (int i = 0; i < kNameTries && linked.empty(); ++i) {
-      const std::string candidate = randomName(name, ".tmp");
+      const std::string candidate = RandomName(name, ".tmp");
       if (::linkat(AT_FDCWD, self.c_str(), folder, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         linked = candidate;
       } else if (errno != EEXIST) {
         break;
       }
     }
-    if (linked.empty()) return error = errno, Outcome::Failed;
+    // /proc went away or does not name files here: start again under a name.
+    if (linked.empty()) return replaceByRename(folder, name, bytes, keep, false, error, why);
   }
   if (!fd.Reset()) return error = errno, discard(Outcome::Failed);
   if (::renameat(folder, linked.c_str(), folder, name.c_str()) != 0) return error = errno, discard(Outcome::Failed);
-  if (::fsync(folder) != 0) return error = errno, Outcome::Failed;  // in place, but maybe not yet on disk
+  if (::fsync(folder) != 0) return error = errno, Outcome::NotSynced;
   return Outcome::Done;
-}
-
-/// Reads the whole of fd from offset 0 into out.
-bool readAll(int fd, std::string& out) {
-  char chunk[1 << 16];
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out.append(chunk, static_cast<std::size_t>(n));
-    offset += n;
-  }
 }
 
 /// Makes the open file fd hold bytes, from offset 0, then syncs it.
@@ -205,98 +126,123 @@ bool overwrite(int fd, std::string_view bytes) {
       return false;
     }
   }
-  return writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+  return WriteAllAt(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+WriteResult notSynced(const fs::path& shown, int error) {
+  return {Quoted(shown) + " holds the new text, but the system could not confirm that it is on disk (syncing its "
+                          "folder failed: " + std::strerror(error) + ")",
+          TargetState::NewText, {}};
 }
 
 /// Writes bytes into the open file fd itself, which keeps its inode and so its
-/// owner, mode, links and attributes. The old bytes are copied aside into the
-/// folder first when the folder can be written, and put back if the write fails.
-std::string writeInPlace(int folder, int fd, const fs::path& name, const fs::path& shown, std::string_view bytes) {
+/// owner, mode, links and attributes. Its old bytes are copied aside first, or
+/// a copy a write cut short left is used; why says what keeps a new file out.
+WriteResult writeInPlace(const fs::path& folder, int fd, const struct stat& st, const fs::path& shown,
+                         std::string_view bytes, const std::string& why) {
+  const FileIdentity id{st.st_dev, st.st_ino};
   std::string old;
-  if (!readAll(fd, old)) return cannotWrite(shown, errno);
-  std::string aside;
-  FileDescriptor copy;
-  for (int i = 0; i < kNameTries && !copy.IsOpen(); ++i) {
-    aside = randomName(name, ".old");
-    copy = FileDescriptor(
-        ::openat(folder, aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!copy.IsOpen() && errno != EEXIST) break;
-  }
-  if (copy.IsOpen()) {
-    if (!writeAll(copy.Get(), old) || ::fsync(copy.Get()) != 0 || ::fsync(folder) != 0) {
-      const int error = errno;
-      ::unlinkat(folder, aside.c_str(), 0);
-      return cannotWrite(shown, error);
-    }
+  std::optional<fs::path> copy = FindCopyAside(folder, id);
+  if (copy) {
+    // The copy holds the last whole text; the file itself may be torn.
+    if (!ReadCopyAside(*copy, old)) return {CannotWrite(shown, errno)};
   } else {
-    aside.clear();  // a folder we may not write: the file alone can be written
+    if (!ReadAllFrom(fd, old)) return {CannotWrite(shown, errno)};
+    std::string reasons;
+    copy = MakeCopyAside(folder, id, old, reasons);
+    if (!copy) {
+      return {"cannot write " + Quoted(shown) + " safely: it must be written in place, as " + why +
+              ", and no copy of its old contents could be made (" + reasons +
+              "); the file was left as it was. Save to another name, or make its folder or $XDG_STATE_HOME "
+              "writable"};
+    }
   }
-
   if (!overwrite(fd, bytes)) {
     const int error = errno;
     if (overwrite(fd, old)) {
-      if (!aside.empty()) ::unlinkat(folder, aside.c_str(), 0);
-      return cannotWrite(shown, error);
+      RemoveCopyAside(*copy);
+      return {CannotWrite(shown, error)};
     }
-    std::string message = cannotWrite(shown, error);
-    if (!aside.empty()) message += "; its old contents are in " + Quoted(name.parent_path() / aside);
-    return message;
+    return {CannotWrite(shown, error) + "; the file may be damaged: its old contents are in " + Quoted(*copy),
+            TargetState::OldTextAside, *copy};
   }
-  if (!aside.empty()) {
-    ::unlinkat(folder, aside.c_str(), 0);
-    ::fsync(folder);
-  }
+  RemoveCopyAside(*copy);
   return {};
 }
 
+fs::path folderOf(const fs::path& p) { return p.parent_path().empty() ? fs::path(".") : p.parent_path(); }
+
 }  // namespace
 
-std::string WriteFileSafely(const fs::path& target, std::string_view bytes) {
-  int error = 0;
-  const auto resolved = followLinks(target, error);
-  if (!resolved) return cannotWrite(target, error);
-  const fs::path name = resolved->filename();
-  if (name.empty() || name == "." || name == "..") return Quoted(target) + " is not a regular file";
+WriteResult WriteFile(const fs::path& target, std::string_view bytes) {
+  const FollowedName followed = FollowLinksForWriting(target);
+  if (!followed.path) return {followed.refusal};
+  const fs::path& resolved = *followed.path;
+  const fs::path name = resolved.filename();
+  if (name.empty() || name == "." || name == "..") return {Quoted(target) + " is not a regular file"};
 
-  FileDescriptor folder = openFolder(*resolved);
-  if (!folder.IsOpen()) return cannotWrite(target, errno);
+  FileDescriptor folder = OpenFolderOf(resolved);
+  if (!folder.IsOpen()) return {CannotWrite(target, errno)};
+  const bool unnamedAllowed = procNamesOpenFiles();
+  int error = 0;
+  std::string why;
 
   // What stands there now, if anything: it must be a regular file we may
   // write. Opening it without O_TRUNC changes nothing; O_NONBLOCK keeps a FIFO
   // from waiting for a reader.
   struct stat st {};
   if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) return cannotWrite(target, errno);
-    if (replaceByRename(folder.Get(), name, bytes, std::nullopt, error) != Outcome::Done) {
-      return cannotWrite(target, error);
+    if (errno != ENOENT) return {CannotWrite(target, errno)};
+    switch (replaceByRename(folder.Get(), name, bytes, std::nullopt, unnamedAllowed, error, why)) {
+      case Outcome::Done: return {};
+      case Outcome::NotSynced: return notSynced(target, error);
+      default: return {CannotWrite(target, error)};
     }
-    return {};
   }
-  if (!S_ISREG(st.st_mode)) return Quoted(target) + " is not a regular file";
+  if (!S_ISREG(st.st_mode)) return {Quoted(target) + " is not a regular file"};
   FileDescriptor existing(
       ::openat(folder.Get(), name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-  if (!existing.IsOpen()) return errno == ELOOP ? Quoted(target) + " is not a regular file" : cannotWrite(target, errno);
-  if (::fstat(existing.Get(), &st) != 0) return cannotWrite(target, errno);
-  if (!S_ISREG(st.st_mode)) return Quoted(target) + " is not a regular file";
+  if (!existing.IsOpen()) {
+    return {errno == ELOOP ? Quoted(target) + " is not a regular file" : CannotWrite(target, errno)};
+  }
+  if (::fstat(existing.Get(), &st) != 0) return {CannotWrite(target, errno)};
+  if (!S_ISREG(st.st_mode)) return {Quoted(target) + " is not a regular file"};
+  const FileIdentity id{st.st_dev, st.st_ino};
 
   // A new file cannot take over a second name, nor extended attributes (ACLs,
   // security labels) that this program does not know how to copy.
-  const bool sharedOrLabelled = st.st_nlink > 1 || ::flistxattr(existing.Get(), nullptr, 0) > 0;
-  if (!sharedOrLabelled) {
+  if (st.st_nlink > 1) {
+    why = "other names (hard links) lead to it";
+  } else if (::flistxattr(existing.Get(), nullptr, 0) > 0) {
+    why = "it carries extended attributes (access lists or security labels) that a new file would not";
+  } else {
     const Keep keep{st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777)};
-    switch (replaceByRename(folder.Get(), name, bytes, keep, error)) {
-      case Outcome::Done: return {};
-      case Outcome::Failed: return cannotWrite(target, error);
+    switch (replaceByRename(folder.Get(), name, bytes, keep, unnamedAllowed, error, why)) {
+      case Outcome::Done:
+      case Outcome::NotSynced:
+        // A whole new text stands at the name: a copy of the old inode's text
+        // that a write cut short left is no longer needed.
+        if (const auto left = FindCopyAside(folderOf(resolved), id)) RemoveCopyAside(*left);
+        if (error != 0) return notSynced(target, error);
+        return {};
+      case Outcome::Failed: return {CannotWrite(target, error)};
       case Outcome::InPlace: break;
     }
   }
   // Reading the old bytes back needs the file open for reading too.
   FileDescriptor both(::openat(folder.Get(), name.c_str(), O_RDWR | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-  if (!both.IsOpen()) return cannotWrite(target, errno);
+  if (!both.IsOpen()) return {CannotWrite(target, errno)};
   struct stat again {};
-  if (::fstat(both.Get(), &again) != 0) return cannotWrite(target, errno);
-  if (again.st_dev != st.st_dev || again.st_ino != st.st_ino) return cannotWrite(target, EAGAIN);
-  return writeInPlace(folder.Get(), both.Get(), name, target, bytes);
+  if (::fstat(both.Get(), &again) != 0) return {CannotWrite(target, errno)};
+  if (again.st_dev != st.st_dev || again.st_ino != st.st_ino) return {CannotWrite(target, EAGAIN)};
+  return writeInPlace(folderOf(resolved), both.Get(), again, target, bytes, why);
+}
+
+std::optional<fs::path> InterruptedWriteCopy(const fs::path& target) {
+  const FollowedName followed = FollowLinksForWriting(target);
+  struct stat st {};
+  if (!followed.path || ::stat(followed.path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FindCopyAside(folderOf(*followed.path), FileIdentity{st.st_dev, st.st_ino});
 }
 
 }  // namespace ToolSupport

@@ -9,8 +9,18 @@
 #include <cstring>
 
 #include "tools/common/display_name.h"
+#include "tools/common/standard_streams.h"
 
 namespace ToolSupport {
+namespace {
+
+/// The refusal of a source above the limit; size -1 when only reading found out.
+std::string tooLarge(const std::filesystem::path& path, std::int64_t size) {
+  return "cannot open source " + Quoted(path) + ": " + (size < 0 ? "" : "it is " + std::to_string(size) + " bytes; ") +
+         "a source may have at most " + std::to_string(kMaxSourceBytes) + " bytes (2^31 - 1)";
+}
+
+}  // namespace
 
 OpenedSource OpenRegularSource(const std::filesystem::path& path) {
   OpenedSource out;
@@ -36,11 +46,14 @@ OpenedSource OpenRegularSource(const std::filesystem::path& path) {
 }
 
 std::string ReadRegularFile(const std::filesystem::path& path, std::string& bytes) {
+  if (NamesStandardInput(path.native())) return ReadStandardInput(bytes, kMaxSourceBytes);
   OpenedSource source = OpenRegularSource(path);
   if (!source.error.empty()) return source.error;
   struct stat st {};
+  if (::fstat(source.fd.Get(), &st) != 0) return "cannot read source " + Quoted(path) + ": " + std::strerror(errno);
+  if (st.st_size > kMaxSourceBytes) return tooLarge(path, st.st_size);
   std::string out;
-  if (::fstat(source.fd.Get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   // A file may say size 0 and still hold text (files under /proc): read to the end.
   char chunk[1 << 16];
   for (;;) {
@@ -50,6 +63,7 @@ std::string ReadRegularFile(const std::filesystem::path& path, std::string& byte
       if (errno == EINTR) continue;
       return "cannot read source " + Quoted(path) + ": " + std::strerror(errno);
     }
+    if (static_cast<std::int64_t>(out.size()) + n > kMaxSourceBytes) return tooLarge(path, -1);
     out.append(chunk, static_cast<std::size_t>(n));
   }
   bytes = std::move(out);

@@ -2,6 +2,7 @@
 // takes nothing but a regular file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,9 +21,16 @@ struct OpenedSource {
 };
 OpenedSource OpenRegularSource(const std::filesystem::path& path);
 
-/// Reads the regular file at path whole into bytes. Returns an empty string on
-/// success, otherwise the refusal of OpenRegularSource or "cannot read source
-/// 'NAME': REASON".
+/// The largest source the host programs read: the text model holds at most
+/// 2^31 - 1 characters, and a file of more bytes than that is refused before
+/// a byte of it is read.
+inline constexpr std::int64_t kMaxSourceBytes = 2147483647;
+
+/// Reads the regular file at path whole into bytes; "-" and /dev/stdin (see
+/// NamesStandardInput) read standard input instead, whatever it is. Returns
+/// an empty string on success, otherwise the refusal of OpenRegularSource,
+/// "cannot open source 'NAME': it is N bytes, more than ..." for a file above
+/// kMaxSourceBytes, or "cannot read source 'NAME': REASON".
 std::string ReadRegularFile(const std::filesystem::path& path, std::string& bytes);
 
 }  // namespace ToolSupport

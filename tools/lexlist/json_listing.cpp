@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scan_stop_message.h"
+#include <algorithm>
+
+#include "analysis/stop_text.h"
 
 namespace Lexlist {
 namespace {
@@ -35,16 +37,18 @@ constexpr const char* stateName(int32_t state) {
   }
 }
 
-constexpr const char* reasonName(Lex::StopReason reason) {
-  switch (reason) {
-    case Lex::StopReason::StrayCharacter: return "stray-character";
-    case Lex::StopReason::LoneBang: return "lone-bang";
-    case Lex::StopReason::UnclosedQuote: return "unclosed-quote";
-    case Lex::StopReason::UnclosedComment: return "unclosed-comment";
-    case Lex::StopReason::TooLong: return "too-long";
-    case Lex::StopReason::None: break;
-  }
-  return "none";
+/// One stop as an object: its reason and code (the same stable name), the
+/// message naming what was found, and where it stands.
+json stopObject(const Lex::SourceStop& stop, std::string_view bytes, const Analysis::PositionIndex& positions) {
+  const int64_t offset = std::clamp<int64_t>(stop.offset, 0, static_cast<int64_t>(bytes.size()));
+  const Analysis::Position where = positions.at(offset);
+  const std::string_view code = Analysis::stopCode(stop.reason);
+  return {{"reason", code},
+          {"message", Analysis::describeStop(stop.reason, bytes.substr(static_cast<std::size_t>(offset), 4)).message},
+          {"offset", stop.offset},
+          {"line", where.line},
+          {"column", where.column},
+          {"code", code}};
 }
 
 /// One line of JSON. Texts that are not UTF-8 (a quoted text may hold any
@@ -55,34 +59,32 @@ void writeLine(const json& object, std::ostream& out) {
 
 }  // namespace
 
-void writeJsonListing(const Lex::LexAnalyser& record, std::string_view bytes, const SourcePositions& positions,
-                      std::ostream& out) {
+void writeJsonListing(const Lex::LexAnalyser& record, std::string_view bytes, const Analysis::PositionIndex& positions,
+                      const std::vector<Lex::SourceStop>& stops, std::ostream& out) {
+  // Lexemes stand in increasing order: each place is found from the last.
+  Analysis::Position where;
+  int64_t whereOffset = 0;
   for (std::size_t i = 0; i < record.lexemes.size(); ++i) {
     const Lex::Lexeme& t = record.lexemes[i];
     const Lex::LexemeExtent& extent = record.extents[i];
-    const Position where = positions.at(extent.offset);
-    writeLine({{"code", t.type},
-               {"label", labelOf(t.type)},
-               {"text", t.value},
-               {"offset", extent.offset},
-               {"length", extent.length},
-               {"line", where.line},
-               {"column", where.column}},
-              out);
+    where = positions.after(where, whereOffset, extent.offset);
+    whereOffset = extent.offset;
+    // The object as dump() writes it, put together by hand: a lexeme's only
+    // text that needs escaping is its own, which the library escapes.
+    out << R"({"code":)" << t.type << R"(,"label":")" << labelOf(t.type) << R"(","text":)"
+        << json(t.value).dump(-1, ' ', false, json::error_handler_t::replace) << R"(,"offset":)" << extent.offset
+        << R"(,"length":)" << extent.length << R"(,"line":)" << where.line << R"(,"column":)" << where.column
+        << "}\n";
   }
   json end = {{"end", true},
               {"state", record.state},
               {"state_name", stateName(record.state)},
               {"lexemes", record.lexemes.size()},
               {"error", nullptr}};
-  if (record.stop.reason != Lex::StopReason::None) {
-    const Position where = positions.at(record.stop.offset);
-    end["error"] = {{"reason", reasonName(record.stop.reason)},
-                    {"message", describeStop(record.stop, bytes)},
-                    {"offset", record.stop.offset},
-                    {"line", where.line},
-                    {"column", where.column}};
-  }
+  json errors = json::array();
+  for (const Lex::SourceStop& stop : stops) errors.push_back(stopObject(stop, bytes, positions));
+  if (!stops.empty()) end["error"] = errors.front();
+  end["errors"] = std::move(errors);
   writeLine(end, out);
 }
 

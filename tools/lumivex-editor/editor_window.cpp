@@ -21,6 +21,7 @@
 
 #include "diagnostic_overlay.h"
 #include "find_bar.h"
+#include "interrupted_save.h"
 #include "lexeme_panel.h"
 #include "line_gutter.h"
 
@@ -164,6 +165,29 @@ void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view t
     statusBar()->showMessage(format.crlf ? tr("Mixed line ends: saving writes every line end as CR LF")
                                          : tr("Mixed line ends: saving writes every line end as LF"));
   }
+  if (!path.empty()) offerInterruptedSave();
+}
+
+void EditorWindow::offerInterruptedSave() {
+  const auto copy = ToolSupport::InterruptedWriteCopy(path_);
+  if (!copy) return;
+  const QString file = shownName(path_);
+  const QString kept = shownName(*copy);
+  const bool restore = askRestore_ ? askRestore_(file, kept)
+                                   : QMessageBox::question(this, QString::fromLatin1(kProgram),
+                                                           tr("A save of %1 was cut short. Its text from before "
+                                                              "that save is kept in %2.\n\nRestore that text?")
+                                                               .arg(file, kept)) == QMessageBox::Yes;
+  if (!restore) {
+    statusBar()->showMessage(tr("The text from before an interrupted save is kept in %1").arg(kept));
+    return;
+  }
+  if (const std::string error = RestoreInterruptedSave(path_, *copy); !error.empty()) {
+    QMessageBox::warning(this, QString::fromLatin1(kProgram), QString::fromStdString(error));
+    return;
+  }
+  const std::filesystem::path restored = path_;
+  OpenFile(restored);
 }
 
 bool EditorWindow::OpenFile(const std::filesystem::path& path) {
@@ -187,10 +211,11 @@ QString EditorWindow::defaultChooser(FileChoice choice) {
 }
 
 bool EditorWindow::saveTo(const std::filesystem::path& path) {
-  if (const std::string error = SaveSource(path, control_.Text().str(), format_); !error.empty()) {
+  ToolSupport::WriteResult written;
+  if (const std::string error = SaveSource(path, control_.Text().str(), format_, &written); !error.empty()) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgram), QString::fromStdString(error),
                     QMessageBox::Cancel, this);
-    box.setInformativeText(tr("The file was left as it was. Save the text somewhere else?"));
+    box.setInformativeText(QString::fromStdString(SaveFailureNote(written)));
     QPushButton* elsewhere = box.addButton(tr("Save &as..."), QMessageBox::AcceptRole);
     box.setDefaultButton(elsewhere);
     box.exec();

@@ -41,6 +41,9 @@ class EditorWindow : public QMainWindow {
   enum class FileChoice { Open, SaveAs };
   /// Asks the user for a file; an empty text when the user cancels.
   using FileChooser = std::function<QString(FileChoice)>;
+  /// Asks whether to put back the text a save cut short left in copy (both
+  /// names for display); true to restore it.
+  using RestoreQuestion = std::function<bool(const QString& file, const QString& copy)>;
 
   EditorWindow();
   ~EditorWindow() override;
@@ -50,7 +53,8 @@ class EditorWindow : public QMainWindow {
   /// Shows text as the file at path (empty: an untitled buffer) and colours it
   /// whole; path keeps the name's bytes, which saving writes to unchanged.
   /// When the file mixed line ends, the status line says which one saving
-  /// writes.
+  /// writes. When a save of that file was cut short and left a copy of its
+  /// old text, the window offers to restore it.
   void Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format);
   /// Reads the file at path and shows it; on failure tells the user, keeps the
   /// buffer as it was and returns false.
@@ -66,7 +70,7 @@ class EditorWindow : public QMainWindow {
   const std::filesystem::path& Path() const { return path_; }
 
   /// Saves to the file's path (asking for one for an untitled buffer). On
-  /// failure tells the user, keeps the file as it was and offers Save As;
+  /// failure tells the user why and what the file holds now, and offers Save As;
   /// returns whether the text was saved.
   bool Save();
   /// Asks for a path and saves there; the buffer then belongs to that path.
@@ -85,6 +89,8 @@ class EditorWindow : public QMainWindow {
   Theme CurrentTheme() const { return theme_; }
   /// Replaces the way the window asks for files (tests answer themselves).
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  /// Replaces the way the window asks about a copy a save cut short left.
+  void SetRestoreQuestion(RestoreQuestion question) { askRestore_ = std::move(question); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -113,6 +119,9 @@ class EditorWindow : public QMainWindow {
   void storeRecent();  ///< writes the recent files to the settings
   void fillRecentMenu();
   QString defaultChooser(FileChoice choice);
+  /// When a save of the file cut short left a copy of its old text, offers
+  /// to put it back, and shows the file again after doing so.
+  void offerInterruptedSave();
 
   Ondrel::Lumivex control_;
   Forms::RichTextView* view_;  ///< inside the central widget; deleted before control_
@@ -128,6 +137,7 @@ class EditorWindow : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   RecentFiles recent_;
   FileChooser chooseFile_;
+  RestoreQuestion askRestore_;
   std::filesystem::path path_;  ///< the file's name as bytes; converted for display only
   FileFormat format_;
 };

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "color_option.h"
+#include "tools/common/color_option.h"
 #include "control/syntax_settings.h"
 #include "editor_window.h"
 #include "line_option.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
   for (ColorOption& option : colors) {
     if (option.value.empty()) continue;
-    option.color = Editor::ParseColor(option.value);
+    option.color = ToolSupport::ParseColor(option.value);
     if (!option.color) {
       return ToolSupport::UsageError(
           app, std::string("invalid colour for ") + option.flag + ": '" + option.value + "' (expected #RRGGBB)",

@@ -14,10 +14,16 @@ namespace {
 
 constexpr const char* kKey = "recentFiles";
 
+/// path made absolute, with "." steps and repeated slashes left out; ".."
+/// stays, since after a symbolic link it leads elsewhere than its text says.
 std::string normal(const std::string& path) {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return (absolute.empty() ? std::filesystem::path(path) : absolute).lexically_normal().native();
+  std::filesystem::path out;
+  for (const std::filesystem::path& step : absolute.empty() ? std::filesystem::path(path) : absolute) {
+    if (step != "." && !step.empty()) out /= step;
+  }
+  return out.native();
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ class QSettings;
 namespace Editor {
 
 /// Up to kMaximum file paths, newest first, each once. Paths are the file
-/// system's bytes (never reinterpreted as text), made absolute and lexically
-/// normal when added, so two spellings of one path take one entry.
+/// system's bytes (never reinterpreted as text), made absolute when added,
+/// "." steps and repeated slashes left out; ".." is kept as written, since
+/// after a symbolic link it does not lead to the folder its text names.
 class RecentFiles {
  public:
   static constexpr std::size_t kMaximum = 8;

@@ -56,7 +56,8 @@ LoadedSource LoadSource(const std::filesystem::path& path) {
   return out;
 }
 
-std::string SaveSource(const std::filesystem::path& path, std::u16string_view text, FileFormat format) {
+std::string SaveSource(const std::filesystem::path& path, std::u16string_view text, FileFormat format,
+                       ToolSupport::WriteResult* state) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 8 + 3);
   if (format.byteOrderMark) bytes.assign(reinterpret_cast<const char*>(utf8::bom), 3);
@@ -74,7 +75,10 @@ std::string SaveSource(const std::filesystem::path& path, std::u16string_view te
     return "cannot write " + ToolSupport::Quoted(path) +
            ": the text holds half of a surrogate pair, which UTF-8 cannot encode";
   }
-  return ToolSupport::WriteFileSafely(path, bytes);
+  ToolSupport::WriteResult result = ToolSupport::WriteFile(path, bytes);
+  std::string error = result.error;
+  if (state != nullptr) *state = std::move(result);
+  return error;
 }
 
 }  // namespace Editor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/safe_writer.h"
+
 namespace Editor {
 
 /// How a file wrote what the text box holds as plain "\n"-separated text, so
@@ -36,7 +38,8 @@ LoadedSource LoadSource(const std::filesystem::path& path);
 /// Writes text to path in format through the safe writer of the host programs:
 /// path holds either its old bytes or all the new ones, and keeps its owner,
 /// group, mode and hard links. Returns an empty string on success, otherwise
-/// the reason, and then path is as it was.
-std::string SaveSource(const std::filesystem::path& path, std::u16string_view text, FileFormat format);
+/// the reason; what the failure left at path goes to state when given.
+std::string SaveSource(const std::filesystem::path& path, std::u16string_view text, FileFormat format,
+                       ToolSupport::WriteResult* state = nullptr);
 
 }  // namespace Editor

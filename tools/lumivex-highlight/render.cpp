@@ -10,8 +10,10 @@
 #include <iterator>
 
 #include "forms/line_layout.h"
+#include "terminal_palette.h"
 #include "tools/common/bidi_controls.h"
 #include "tools/common/display_name.h"
+#include "tools/common/output_guard.h"
 
 namespace Highlight {
 namespace {
@@ -124,8 +126,8 @@ std::string renderAnsi(const TextModel& model, const AnsiOptions& options) {
       [&](Color c, const std::string& text) {
         if (!lineStarted) out += background;
         lineStarted = true;
-        if (c == Color::Black && !options.whiteBackground) {
-          out += "\x1b[39m" + text;
+        if (!options.whiteBackground) {
+          out += TerminalColorEscape(c) + text;
           return;
         }
         out += "\x1b[38;2;" + std::to_string(c.R()) + ";" + std::to_string(c.G()) + ";" +
@@ -143,7 +145,8 @@ std::string renderAnsi(const TextModel& model, const AnsiOptions& options) {
 std::string renderHtml(const TextModel& model, const HtmlOptions& options) {
   const std::string title = escapeHtml(ToolSupport::DisplayName(std::string_view(options.title)));
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+      std::string("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n") +
+      ToolSupport::kPageGenerator + "\n<title>" + title +
       "</title>\n<style>\n"
       "body { margin: 0; background: #ffffff; color: #000000; font-family: sans-serif; }\n"
       "h1 { margin: 0; padding: 0.5em 14px 0; font-size: 16px; }\n"

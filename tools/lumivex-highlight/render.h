@@ -12,13 +12,13 @@ namespace Highlight {
 struct AnsiOptions {
   bool colors = true;  ///< colour escapes at all; without them the plain text
   /// The box's white page behind every line and every colour exact. Without
-  /// it the terminal keeps its own background, and the box's black is shown
-  /// as the terminal's default foreground, legible on dark and light alike.
+  /// it the terminal keeps its own background and each colour is shown as the
+  /// terminal's own (TerminalColorEscape), legible on dark and light alike.
   bool whiteBackground = false;
 };
 
 /// The model's text in UTF-8. With colours, each run of one colour is preceded
-/// by a 24-bit ANSI foreground escape (or the default-foreground one) and every
+/// by a 24-bit ANSI foreground escape (on the white page) or a terminal colour's, and every
 /// line ends with a reset and "\n"; without, lines end in "\n" alone.
 std::string renderAnsi(const Forms::TextModel& model, const AnsiOptions& options);
 

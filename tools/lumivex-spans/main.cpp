@@ -2,15 +2,22 @@
 #include <CLI/CLI.hpp>
 #include <utf8.h>
 
+#include <cerrno>
+#include <climits>
+#include <exception>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "analysis/document.h"
 #include "scanner/lex.h"
+#include "span_output.h"
 #include "tools/common/command_line.h"
 #include "tools/common/display_name.h"
 #include "tools/common/source_reader.h"
+#include "tools/common/standard_streams.h"
 #include "tools/common/utf8_file.h"
 
 namespace {
@@ -25,14 +32,27 @@ const char* kindName(int32_t kind) {
   }
 }
 
+/// The UTF-8 form of `length` characters of line from the 0-based `start`, as
+/// a terminal may show them.
+std::string shown(const std::u16string& line, int32_t start, int32_t length) {
+  std::string piece;
+  const auto first = line.begin() + start;
+  utf8::utf16to8(first, first + length, std::back_inserter(piece));
+  return ToolSupport::DisplayName(std::string_view(piece));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  CLI::App app{"Prints the spans (length, start, kind) that the line scanner finds on each line.\n"
+/// The program itself; main adds the last word on what nothing else caught.
+int run(int argc, char** argv) {
+  CLI::App app{std::string(Spans::kOutputDescription) +
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
   ToolSupport::PrepareCommandLine(app, "lumivex-spans");
   std::string path;
-  app.add_option("SOURCE", path, "source file in UTF-8")->required();
+  bool lineByLine = false;
+  app.add_option("SOURCE", path, "source file in UTF-8 ('-' reads standard input)")->required();
+  app.add_flag("--line-by-line", lineByLine,
+               "scan each line on its own, as the control does by default (no comment entries)");
   if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, "usage: lumivex-spans SOURCE")) {
     return *status;
   }
@@ -49,29 +69,63 @@ int main(int argc, char** argv) {
   }
   const std::u16string& text = decoded.text;
 
-  std::size_t number = 1;
-  for (std::size_t at = 0; at <= text.size(); ++number) {
-    auto end = text.find(u'\n', at);
-    if (end == std::u16string::npos) end = text.size();
-    if (end == at && end == text.size()) break;  // nothing after the last line break
-    const std::u16string line = text.substr(at, end - at);
-    Lex::LexAnalyser record;
-    std::vector<Lex::ints> spans;
-    record.Syntax(line.c_str(), spans);
-    std::cout << number << ":";
-    for (const auto& s : spans) {
-      std::string piece;
-      const auto first = line.begin() + (s.start - 1);
-      utf8::utf16to8(first, first + s.length, std::back_inserter(piece));
-      std::cout << " " << kindName(s.kind) << "(" << s.length << "," << s.start << ")"
-                << " " << ToolSupport::DisplayName(std::string_view(piece));
+  const Analysis::StringLines lines(text);
+  Analysis::Document analysis;
+  analysis.reset(lines.lineCount());
+  if (!lineByLine) analysis.advance(lines, INT32_MAX);
+  // Where the scan stops, line by line: the whole text's stops with comments across lines.
+  const std::vector<Analysis::DocumentStop> stops = lineByLine ? std::vector<Analysis::DocumentStop>()
+                                                               : analysis.stops(lines);
+  auto nextStop = stops.begin();
+  Analysis::LineColours colours;
+  std::u16string line;
+  // Nothing after the last line break is no line of its own.
+  const int32_t count = lines.lineCount() - (text.empty() || text.back() == u'\n' ? 1 : 0);
+  for (int32_t i = 0; i < count; ++i) {
+    lines.readLine(i, line);
+    std::string stopText;
+    if (lineByLine) {
+      colours.clear();
+      Lex::LexAnalyser record;
+      const std::u16string zeroTerminated = line;
+      record.Syntax(zeroTerminated.c_str(), colours.spans);
+      stopText = Spans::StopText(record.stop.reason, record.stop.offset);
+    } else {
+      analysis.colours(lines, i, colours);
+      for (; nextStop != stops.end() && nextStop->line <= i; ++nextStop) {
+        if (nextStop->line == i) stopText += Spans::StopText(nextStop->reason, nextStop->column);
+      }
     }
-    std::cout << "\n";
-    at = end + 1;
+    std::cout << (i + 1) << ":";
+    // Spans and comments in the order they stand on the line.
+    auto comment = colours.comments.begin();
+    const auto writeComment = [&] {
+      std::cout << " comment(" << comment->length << "," << (comment->start + 1) << ") "
+                << shown(line, comment->start, comment->length);
+      ++comment;
+    };
+    for (const auto& s : colours.spans) {
+      while (comment != colours.comments.end() && comment->start < s.start - 1) writeComment();
+      std::cout << " " << kindName(s.kind) << "(" << s.length << "," << s.start << ")"
+                << " " << shown(line, s.start - 1, s.length);
+    }
+    while (comment != colours.comments.end()) writeComment();
+    std::cout << stopText << "\n";
   }
   if (!std::cout.flush()) {
-    std::cerr << "lumivex-spans: cannot write to standard output\n";
+    std::cerr << "lumivex-spans: " << ToolSupport::CannotWriteStandardOutput(errno) << "\n";
     return 1;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "lumivex-spans: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "lumivex-spans: " << e.what() << "\n";
+  }
+  return 1;
 }

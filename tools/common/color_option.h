@@ -1,4 +1,4 @@
-// Colour options of the editor's command line.
+// Colour options of the host programs' command lines.
 #pragma once
 
 #include <optional>
@@ -6,10 +6,10 @@
 
 #include "forms/color.h"
 
-namespace Editor {
+namespace ToolSupport {
 
 /// The opaque colour written "#RRGGBB" (hexadecimal digits of either case),
 /// or nothing for any other text.
 std::optional<Forms::Color> ParseColor(std::string_view text);
 
-}  // namespace Editor
+}  // namespace ToolSupport

@@ -1,9 +1,9 @@
-// Colour options of the editor's command line: "#RRGGBB", digits classified by value.
-#include "color_option.h"
+// Colour options of the host programs' command lines: "#RRGGBB", digits classified by value.
+#include "tools/common/color_option.h"
 
 #include <cstdint>
 
-namespace Editor {
+namespace ToolSupport {
 namespace {
 
 int hexDigit(char c) {
@@ -26,4 +26,4 @@ std::optional<Forms::Color> ParseColor(std::string_view text) {
   return Forms::Color::FromArgb(0xFF000000u | rgb);
 }
 
-}  // namespace Editor
+}  // namespace ToolSupport
