@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,10 @@ namespace Forms {
 /// dies before the event (a view of a box) takes its listener with it.
 ///
 /// Invariants: every slot's id is unique and the ids rise along the list;
-/// detached_ counts the slots whose handler was emptied by a detach during a
-/// call, which the last call in progress removes.
+/// detached_ counts the slots a detach during a call marked dead, which the
+/// last call in progress removes. Each slot lives on the heap, so neither an
+/// attach (which may move the list) nor a detach during a call moves or
+/// destroys a listener while it runs.
 template <typename... Args>
 class Event {
  public:
@@ -59,27 +62,24 @@ class Event {
   Event& operator=(const Event&) = delete;
 
   Event& operator+=(Handler handler) {
-    slots_.push_back({nextId_++, std::move(handler)});
+    slots_.push_back(std::make_unique<Slot>(Slot{nextId_++, std::move(handler), true}));
     return *this;
   }
   /// Attaches handler until the returned subscription ends.
   [[nodiscard]] Subscription Attach(Handler handler) {
     const uint64_t id = nextId_++;
-    slots_.push_back({id, std::move(handler)});
+    slots_.push_back(std::make_unique<Slot>(Slot{id, std::move(handler), true}));
     return Subscription(this, id);
   }
 
   /// Calls every listener. A listener attached during the call is first called
-  /// next time, one detached during it is not called any more; each listener
-  /// runs from a copy, so attaching (which may move the list) cannot pull a
-  /// running listener from under itself.
+  /// next time, one detached during it is not called any more.
   void operator()(Args... args) const {
     const Calling calling(*this);
     const std::size_t n = slots_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (!slots_[i].handler) continue;
-      const Handler handler = slots_[i].handler;
-      handler(args...);
+      const Slot& slot = *slots_[i];
+      if (slot.live) slot.handler(args...);
     }
   }
 
@@ -90,6 +90,7 @@ class Event {
   struct Slot {
     uint64_t id;
     Handler handler;
+    bool live;  ///< false once detached during a call
   };
 
   /// Counts a call in progress; the last one to end removes the slots
@@ -99,7 +100,7 @@ class Event {
     explicit Calling(const Event& event) : event_(event) { ++event_.calling_; }
     ~Calling() {
       if (--event_.calling_ == 0 && event_.detached_ != 0) {
-        std::erase_if(event_.slots_, [](const Slot& s) { return !s.handler; });
+        std::erase_if(event_.slots_, [](const std::unique_ptr<Slot>& s) { return !s->live; });
         event_.detached_ = 0;
       }
     }
@@ -110,22 +111,22 @@ class Event {
     const Event& event_;
   };
 
-  /// Removes the listener with this id; during a call only empties its slot.
+  /// Removes the listener with this id; during a call only marks it dead.
   void detach(uint64_t id) const {
     const auto it = std::lower_bound(slots_.begin(), slots_.end(), id,
-                                     [](const Slot& s, uint64_t want) { return s.id < want; });
-    if (it == slots_.end() || it->id != id) return;
+                                     [](const std::unique_ptr<Slot>& s, uint64_t want) { return s->id < want; });
+    if (it == slots_.end() || (*it)->id != id) return;
     if (calling_ == 0) {
       slots_.erase(it);
-    } else if (it->handler) {
-      it->handler = nullptr;
+    } else if ((*it)->live) {
+      (*it)->live = false;
       ++detached_;
     }
   }
 
   // Mutable: a call and a detach are bookkeeping of who listens, not a change
   // of what the event is.
-  mutable std::vector<Slot> slots_;
+  mutable std::vector<std::unique_ptr<Slot>> slots_;
   mutable std::size_t detached_ = 0;
   mutable int calling_ = 0;
   uint64_t nextId_ = 1;

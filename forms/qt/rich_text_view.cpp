@@ -41,6 +41,10 @@ constexpr int kRetryMs = 16;         ///< delay before a held-back paint is aske
 /// the GUI thread.
 int viewsPainting = 0;
 
+/// How far a bracket's match is looked for, in characters: a few hundred
+/// lines, so that a caret beside an unmatched brace costs a keystroke little.
+constexpr int32_t kBracketReach = 1 << 14;
+
 constexpr int kMinFontPoints = 6;
 constexpr int kMaxFontPoints = 48;
 
@@ -634,7 +638,7 @@ void RichTextView::showSelection() {
 std::pair<int32_t, int32_t> RichTextView::bracketPair() const {
   const int32_t caret = core_.Caret();
   for (const int32_t at : {caret, caret - 1}) {
-    const int32_t match = MatchingBracket(model_, at);
+    const int32_t match = MatchingBracket(model_, at, kBracketReach);
     if (match >= 0) return {at, match};
   }
   return {-1, -1};
