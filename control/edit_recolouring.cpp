@@ -12,11 +12,12 @@ namespace Ondrel {
 // Enter into "in" and "t" leaves "in" blue. Those lines are recoloured here,
 // by the same rule as every line, painting held back as ProcessLines holds it.
 void Lumivex::RecolourEdit(const Forms::TextChange& change) {
-  if (!m_bRecolourEdits || change.kind != Forms::TextChange::Kind::Text) return;
+  // New text without a line break lies on the caret's line alone: the common
+  // keystroke goes no further.
+  if (!m_bRecolourEdits || change.kind != Forms::TextChange::Kind::Text || change.insertedBreaks == 0) return;
   const Forms::TextModel& model = Model();
   const int32_t first = model.LineFromPosition(change.start);
   const int32_t last = model.LineFromPosition(change.start + change.inserted);
-  if (first == last) return;
   const int32_t caretLine = model.LineFromPosition(SelectionStart());
   ProcessLines(first, std::min(last, caretLine - 1));
   ProcessLines(std::max(first, caretLine + 1), last);
