@@ -207,7 +207,10 @@ void RichTextView::flushChanges() {
   }
 }
 
-bool RichTextView::canMovePixels() const { return !paintPending_ && heldBack_.isEmpty() && !retry_.isActive(); }
+// Wrapped, a line's rows change with its width: the lines below are painted anew.
+bool RichTextView::canMovePixels() const {
+  return !wrap_ && !paintPending_ && heldBack_.isEmpty() && !retry_.isActive();
+}
 
 void RichTextView::moveRows(int32_t from, int32_t by) {
   const int64_t top = FirstVisibleLine();
@@ -272,23 +275,43 @@ void RichTextView::render(QPainter& painter, const QRect& clip) {
   painter.fillRect(clip, colors_.background);
   painter.setFont(font());
   const int32_t first = FirstVisibleLine();
+  if (wrap_) {
+    // Each line takes its rows, from the first visible line down.
+    const int64_t width = visibleColumns();
+    int y = 0;
+    for (int32_t line = first; line < model_.LineCount() && y <= clip.bottom(); ++line) {
+      const int rows = RowsOf(line);
+      for (int row = 0; row < rows && y <= clip.bottom(); ++row, y += lineHeight_) {
+        if (y + lineHeight_ > clip.top()) renderLine(painter, line, y, row * width, row + 1 == rows);
+      }
+    }
+    return;
+  }
   const int fromRow = std::max(0, clip.top() / lineHeight_);
   const int toRow = clip.bottom() / lineHeight_;
   for (int row = fromRow; row <= toRow; ++row) {
     const int32_t line = first + row;
     if (line >= model_.LineCount()) break;
-    renderLine(painter, line, row * lineHeight_);
+    renderLine(painter, line, row * lineHeight_, leftColumn_, true);
   }
 }
 
 // Reads the line from the first visible column on, in chunks, and stops at
 // the first character right of the viewport: the cost follows the viewport's
-// width, not the line's length.
-void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
+// width, not the line's length. Wrapped, a row shows the columns from `left`
+// for the viewport's width, and only the last row of a line the line's end.
+void RichTextView::renderLine(QPainter& painter, int32_t line, int y, int64_t left, bool lastRow) {
   const int32_t start = model_.LineStart(line);
   const int32_t end = model_.LineEnd(line);
-  const int64_t left = leftColumn_;
-  const int64_t right = left + visibleColumns() + 1;  // the last column that may show
+  const int64_t width = visibleColumns();
+  const int64_t right = wrap_ ? left + width - 1 : left + width + 1;  // the last column that may show
+  /// The x of a column's left edge in this row.
+  const auto columnX = [&](int64_t column) { return kMargin + static_cast<qreal>(column - left) * cellWidth_; };
+  /// A column of this line that this row shows (wrapped: within its columns,
+  /// or past them on the last row).
+  const auto inRow = [&](int64_t column) {
+    return !wrap_ || (column >= left && (column < left + width || lastRow));
+  };
 
   const int32_t caret = core_.Caret();
   const bool caretHere = model_.LineFromPosition(caret) == line;
@@ -306,15 +329,23 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
   if (selFirst < selLast && selFirst <= end && selLast >= start) {
     const int32_t a = std::max(selFirst, start);
     const int32_t b = std::min(selLast, end);
-    const qreal x0 = clampPixel(columnX(shown(a, layout_.ColumnOf(a))));
-    qreal x1 = clampPixel(columnX(shown(b, layout_.ColumnOf(b))));
-    if (selLast > end) x1 += cellWidth_;  // the line break is selected too
+    int64_t from = shown(a, layout_.ColumnOf(a));
+    int64_t to = shown(b, layout_.ColumnOf(b));
+    if (wrap_) {
+      from = std::clamp(from, left, left + width);
+      to = std::clamp(to, left, lastRow ? std::max(to, left) : left + width);
+    }
+    const qreal x0 = clampPixel(columnX(from));
+    qreal x1 = clampPixel(columnX(to));
+    if (selLast > end && lastRow) x1 += cellWidth_;  // the line break is selected too
     painter.fillRect(QRectF(x0, y, x1 - x0, lineHeight_), colors_.selection);
   }
   if (matchBrackets_) {
     for (const int32_t at : {shownBracket_, shownMatch_}) {
       if (at < start || at >= end || shownMatch_ < 0) continue;
-      const qreal x = clampPixel(columnX(shown(at, layout_.ColumnOf(at))));
+      const int64_t column = shown(at, layout_.ColumnOf(at));
+      if (!inRow(column)) continue;
+      const qreal x = clampPixel(columnX(column));
       painter.fillRect(QRectF(x, y, cellWidth_, lineHeight_), colors_.bracket);
     }
   }
@@ -403,13 +434,13 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
     if (i < count) break;  // stopped right of the viewport
   }
 
-  if (caretHere && !preedit_.isEmpty()) {
+  if (caretHere && !preedit_.isEmpty() && inRow(caretColumn)) {
     const qreal x = clampPixel(columnX(caretColumn));
     painter.setPen(colors_.preedit);
     painter.drawText(QPointF(x, baseline), preedit_);
     painter.drawLine(QPointF(x, baseline + 2), QPointF(x + preeditColumns * cellWidth_, baseline + 2));
   }
-  if (caretHere && caretShown_ && hasFocus()) {
+  if (caretHere && caretShown_ && hasFocus() && inRow(caretColumn)) {
     const int64_t at = preedit_.isEmpty() ? caretColumn
                                           : caretColumn + ColumnsOf(toView(preedit_.left(preeditCursor_)));
     painter.fillRect(QRectF(std::floor(clampPixel(columnX(at))), y, core_.Overwrite() ? cellWidth_ : 2, lineHeight_),
@@ -476,10 +507,11 @@ void RichTextView::updateScrollBars() {
     if (bar->singleStep() != single) bar->setSingleStep(single);
   };
   const int rows = visibleRows();
-  set(verticalScrollBar(), std::max(0, model_.LineCount() - rows), rows, 1);
+  // Wrapped, a line may take several rows: every line can come to the top.
+  set(verticalScrollBar(), std::max(0, model_.LineCount() - (wrap_ ? 1 : rows)), rows, 1);
   // Horizontally the bar counts columns, scaled down to fit an int.
   const int64_t columns = visibleColumns();
-  const int64_t range = std::max<int64_t>(0, widestColumns_ + 1 - columns);
+  const int64_t range = wrap_ ? 0 : std::max<int64_t>(0, widestColumns_ + 1 - columns);
   constexpr int64_t kBarMax = std::numeric_limits<int>::max() / 2;
   columnScale_ = range / kBarMax + 1;
   settingScrollBar_ = true;
@@ -500,7 +532,7 @@ void RichTextView::showOrHideScrollBars() {
 }
 
 void RichTextView::setLeftColumn(int64_t column) {
-  const int64_t range = std::max<int64_t>(0, widestColumns_ + 1 - visibleColumns());
+  const int64_t range = wrap_ ? 0 : std::max<int64_t>(0, widestColumns_ + 1 - visibleColumns());
   column = std::clamp<int64_t>(column, 0, range);
   const bool moved = column != leftColumn_;
   leftColumn_ = column;
@@ -522,8 +554,46 @@ void RichTextView::updateLines(int32_t first, int32_t last) {
   first = std::max(first, top);
   last = std::min(last, top + visibleRows());
   if (first > last) return;
+  if (wrap_) {
+    const int y = LineTop(first);
+    requestPaint(QRect(0, y, viewport()->width(), LineTop(last + 1) - y));
+    return;
+  }
   const int y = (first - top) * lineHeight_;
   requestPaint(QRect(0, y, viewport()->width(), (last - first + 1) * lineHeight_));
+}
+
+int RichTextView::RowsOf(int32_t line) const {
+  if (!wrap_) return 1;
+  const int64_t width = visibleColumns();
+  const int64_t columns = layout_.LineColumns(line);
+  return static_cast<int>(std::clamp<int64_t>((columns + width - 1) / width, 1, std::numeric_limits<int>::max() / 2));
+}
+
+// Wrapped, the rows of the lines from the first visible one are summed, up to
+// just past the viewport's bottom: below it every line is "off the bottom".
+int RichTextView::LineTop(int32_t line) const {
+  const int32_t first = FirstVisibleLine();
+  if (!wrap_ || line <= first) {
+    return static_cast<int>(clampPixel(static_cast<qreal>(line - first) * lineHeight_));
+  }
+  const int64_t limit = viewport()->height() + lineHeight_;
+  int64_t y = 0;
+  for (int32_t l = first; l < line && l < model_.LineCount() && y <= limit; ++l) {
+    y += static_cast<int64_t>(RowsOf(l)) * lineHeight_;
+  }
+  if (line >= model_.LineCount() && y <= limit) y += static_cast<int64_t>(line - model_.LineCount()) * lineHeight_;
+  return static_cast<int>(std::min<int64_t>(y, kPixelLimit));
+}
+
+void RichTextView::SetWordWrap(bool on) {
+  if (on == wrap_) return;
+  wrap_ = on;
+  leftColumn_ = 0;
+  updateScrollBars();
+  requestPaint();
+  ensureCaretVisible();
+  emit scrolled();
 }
 
 void RichTextView::updatePositions(int32_t from, int32_t to) {
@@ -538,6 +608,7 @@ qreal RichTextView::columnX(int64_t column) const {
 
 void RichTextView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  if (wrap_) requestPaint();  // the rows follow the width
   updateScrollBars();
   emit scrolled();
 }
@@ -569,9 +640,18 @@ QPoint RichTextView::GridOrigin() const { return QPoint(static_cast<int>(clampPi
 QRect RichTextView::CharacterRect(int32_t pos) const {
   pos = std::clamp(pos, 0, model_.Length());
   const int32_t line = model_.LineFromPosition(pos);
-  const int64_t column = layout_.ColumnOf(pos);
+  int64_t column = layout_.ColumnOf(pos);
   int64_t after = column + 1;
   if (pos < model_.LineEnd(line)) after = layout_.ColumnOf(NextCharacter(model_, pos));
+  if (wrap_) {
+    // The row that shows the column; the line's end stays on its last row.
+    const int64_t width = visibleColumns();
+    const int64_t row = std::min<int64_t>(column / width, RowsOf(line) - 1);
+    const qreal x0 = kMargin + static_cast<qreal>(column - row * width) * cellWidth_;
+    const qreal x1 = x0 + static_cast<qreal>(after - column) * cellWidth_;
+    const qreal top = clampPixel(static_cast<qreal>(LineTop(line)) + static_cast<qreal>(row) * lineHeight_);
+    return QRectF(x0, top, x1 - x0, lineHeight_).toAlignedRect();
+  }
   const qreal x0 = clampPixel(columnX(column));
   const qreal x1 = clampPixel(columnX(after));
   const qreal top = clampPixel(static_cast<qreal>(line - FirstVisibleLine()) * lineHeight_);
@@ -580,9 +660,22 @@ QRect RichTextView::CharacterRect(int32_t pos) const {
 
 // The nearest boundary: a click on the right half of a character's cells goes after it.
 int32_t RichTextView::PositionAt(QPoint point) const {
-  const int row = static_cast<int>(std::floor(static_cast<qreal>(point.y()) / lineHeight_));
-  const int32_t line = std::clamp(FirstVisibleLine() + row, 0, model_.LineCount() - 1);
-  const qreal cells = std::max<qreal>(0, (point.x() - kMargin) / cellWidth_) + static_cast<qreal>(leftColumn_);
+  int row = static_cast<int>(std::floor(static_cast<qreal>(point.y()) / lineHeight_));
+  int32_t line = std::clamp(FirstVisibleLine() + row, 0, model_.LineCount() - 1);
+  qreal rowStart = static_cast<qreal>(leftColumn_);
+  qreal rowEnd = std::numeric_limits<qreal>::max();
+  if (wrap_) {
+    // The line and the row of it the point is on.
+    const int64_t width = visibleColumns();
+    line = FirstVisibleLine();
+    row = std::max(row, 0);
+    while (line + 1 < model_.LineCount() && row >= RowsOf(line)) row -= RowsOf(line++);
+    row = std::min(row, RowsOf(line) - 1);
+    rowStart = static_cast<qreal>(row * width);
+    if (row + 1 < RowsOf(line)) rowEnd = rowStart + static_cast<qreal>(width) - 0.5;
+  }
+  const qreal cells =
+      std::min(rowEnd, std::max<qreal>(0, (point.x() - kMargin) / cellWidth_) + rowStart);
   const auto cell = static_cast<int64_t>(std::floor(cells));
   const int32_t pos = layout_.PositionAtColumn(line, cell);
   if (pos >= model_.LineEnd(line)) return pos;
@@ -653,6 +746,15 @@ void RichTextView::offerSelection() const {
 void RichTextView::ensureCaretVisible() {
   const int32_t line = CaretLine();
   const int rows = visibleRows();
+  if (wrap_) {
+    // Down a line at a time until the caret's row is in the viewport.
+    QScrollBar* vertical = verticalScrollBar();
+    if (line < vertical->value()) vertical->setValue(line);
+    while (vertical->value() < line && CharacterRect(core_.Caret()).bottom() >= viewport()->height()) {
+      vertical->setValue(vertical->value() + 1);
+    }
+    return;
+  }
   const int64_t column = layout_.ColumnOf(core_.Caret()) + ColumnsOf(toView(preedit_));
   if (column > widestColumns_) {  // the caret past every line's end, behind a composition
     widestColumns_ = column;

@@ -129,6 +129,16 @@ class RichTextView : public QAbstractScrollArea {
   /// Blanks drawn as marks: a space as a dot, a tab as an arrow.
   void SetShowWhitespace(bool on);
   bool ShowWhitespace() const { return showWhitespace_; }
+  /// Long lines wrapped at the viewport's width (at any column, a character
+  /// never split), without horizontal scrolling; vertical scrolling stays by
+  /// lines. Off by default.
+  void SetWordWrap(bool on);
+  bool WordWrap() const { return wrap_; }
+  /// The rows line takes: 1 unless wrapped.
+  int RowsOf(int32_t line) const;
+  /// The top of line's first row, in viewport coordinates (for a gutter); a
+  /// line below the viewport lies at or past its bottom.
+  int LineTop(int32_t line) const;
   /// Zoom in steps of one point from the view's base font size (Ctrl+plus,
   /// Ctrl+minus, Ctrl+0, Ctrl+wheel); clamped to sizes from 6 to 48 points.
   void Zoom(int steps);
@@ -203,7 +213,9 @@ class RichTextView : public QAbstractScrollArea {
 
   // --- drawing ---
   void render(QPainter& painter, const QRect& clip);
-  void renderLine(QPainter& painter, int32_t line, int y);
+  /// Draws one row of line at y: its columns from `left` (the first visible
+  /// column, or the row's first when wrapped); lastRow when the line ends on it.
+  void renderLine(QPainter& painter, int32_t line, int y, int64_t left, bool lastRow);
   /// Draws a run of printable ASCII from origin (on the baseline), one glyph per cell.
   void drawAscii(QPainter& painter, QPointF origin, std::u16string_view run);
   /// The pen for a character of the model's colour index.
@@ -280,6 +292,7 @@ class RichTextView : public QAbstractScrollArea {
   bool highlightLine_ = false;
   bool matchBrackets_ = false;
   bool showWhitespace_ = false;
+  bool wrap_ = false;
   int zoom_ = 0;
   qreal baseFontSize_ = 11;
   bool caretShown_ = true;

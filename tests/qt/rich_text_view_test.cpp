@@ -434,6 +434,47 @@ class RichTextViewTest : public QObject {
     QCOMPARE(text(box), QStringLiteral("    int a;\n    int b;x"));
   }
 
+  // Wrapped, a long line takes rows of the viewport's width: a character past
+  // the width is drawn on the next row at the left, a click there finds it,
+  // the caret at the line's end is scrolled to, and nothing scrolls sideways.
+  void wordWrapPutsALongLineOnRows() {
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    s.view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // a width that stays
+    s.view.SetWordWrap(true);
+    QCoreApplication::processEvents();
+    const int width = static_cast<int>((s.view.viewport()->width() - 8) / s.view.CellWidth());
+    std::u16string line(static_cast<std::size_t>(width) * 3 + 5, u'a');
+    line[static_cast<std::size_t>(width)] = u'(';  // the first character of the second row
+    s.box.Text(line + u"\nif");
+    s.box.ProcessAllLines();
+    QCOMPARE(s.view.RowsOf(0), 4);
+    QCOMPARE(s.view.LineTop(1), 4 * s.view.LineHeight());
+    const QRect second = s.view.CharacterRect(width);
+    QCOMPARE(second.top(), s.view.LineHeight());
+    QCOMPARE(second.left(), s.view.CharacterRect(0).left());
+    QCOMPARE(s.view.PositionAt(second.center() - QPoint(second.width() / 4, 0)), width);
+    QCOMPARE(s.view.CharacterRect(s.box.TextLength() - 1).top(), 4 * s.view.LineHeight());  // "if", below the rows
+    s.view.clearFocus();
+    QCoreApplication::processEvents();
+    const QImage image = s.view.viewport()->grab().toImage();
+    QVERIFY(near(inkIn(image, second), Color::Red));
+    QVERIFY(near(inkIn(image, s.view.CharacterRect(s.box.TextLength() - 2)), Color::Blue));
+    QCOMPARE(s.view.horizontalScrollBar()->maximum(), 0);
+
+    // A line of many rows at the top: the caret at its end is brought into view.
+    std::u16string tall;
+    for (int i = 0; i < 40; ++i) tall += u"x\n";
+    s.box.Text(tall + std::u16string(static_cast<std::size_t>(width) * 4, u'b'));
+    s.view.setFocus();
+    QTest::keyClick(&s.view, Qt::Key_End, Qt::ControlModifier);
+    const QRect caret = s.view.CharacterRect(s.view.Caret());
+    QVERIFY(caret.top() >= 0);
+    QVERIFY(caret.bottom() < s.view.viewport()->height());
+    s.view.SetWordWrap(false);
+    QCOMPARE(s.view.RowsOf(40), 1);
+  }
+
   // Insert switches to overwriting and back; Shift+Insert pastes, Ctrl+wheel zooms.
   void insertOverwritesAndCtrlWheelZooms() {
     Shown s(u"abcd");
