@@ -431,8 +431,11 @@ TEST_F(HostFiles, AFailedSyncOfTheFolderSaysTheNewPageIsInPlace) {
   if (!straceWorks()) GTEST_SKIP() << "needs strace, allowed to trace";
   write("in.lum", "int x;\n");
   write("page.html", kOldPage);
-  // fsync #1 is the new file's, #2 its folder's after the rename.
-  const Outcome r = run("strace -f -o /dev/null -e inject=fsync:error=EIO:when=2 '" + kHighlight + "' --html " +
+  // fsync #1 is the new file's, #2 its folder's after the rename. The program
+  // ends normally under the tracer, where LeakSanitizer cannot run: under the
+  // sanitizers its leak check is off for this one run.
+  const Outcome r = run("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
+                        "strace -f -o /dev/null -e inject=fsync:error=EIO:when=2 '" + kHighlight + "' --html " +
                         q("page.html") + " " + q("in.lum"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "lumivex-highlight: '" + at("page.html") +
