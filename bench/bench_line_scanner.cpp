@@ -1,4 +1,8 @@
-// Line scanner throughput on about 1 MB of realistic lines, beside an re2c
+// Line scanner throughput on two corpora of about 1 MB each: the predictable
+// one (a dozen fixed statements, which the branch predictor learns) and the
+// varied one (random names, numbers, expressions, comments and texts). On each,
+// Syntax on every path this processor has (the block paths and the character
+// loop) beside an re2c
 // scanner of the same lexemes over the same 16-bit lines, a flex (--full)
 // scanner of the same lexemes over the whole 8-bit text, and the floor of one
 // pass of a 128-entry class table over the same characters; and on one line of
@@ -20,9 +24,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The corpus: about 1 MB of generated source, as one text and as lines.
+/// The two corpora: 0 the predictable one, 1 the varied one.
+constexpr int kPredictable = 0, kVaried = 1;
+
+/// A corpus: about 1 MB of generated source, as one text and as lines.
 struct Corpus {
-  std::string text = Bench::generateSource(std::size_t{1} << 20);
+  explicit Corpus(std::string source) : text(std::move(source)) {}
+  std::string text;
   std::u16string wide = Bench::widen(text);
   std::vector<std::u16string> lines = linesOf(wide);
   /// The same statements as one line of 1,000,000 characters.
@@ -50,9 +58,10 @@ struct Corpus {
   }
 };
 
-const Corpus& corpus() {
-  static const Corpus c;
-  return c;
+const Corpus& corpus(int which) {
+  static const Corpus predictable(Bench::generateSource(std::size_t{1} << 20));
+  static const Corpus varied(Bench::generateVariedSource(std::size_t{1} << 20));
+  return which == kVaried ? varied : predictable;
 }
 
 bool sameSpan(const Lex::ints& a, const Lex::ints& b) {

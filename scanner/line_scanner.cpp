@@ -7,6 +7,8 @@
 #include "scanner/char_class.h"
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
+#include "scanner/line_scan.h"
+#include "scanner/line_scanner_path.h"
 
 namespace Lex {
 namespace {
@@ -66,7 +68,8 @@ class LineScan {
  public:
   LineScan(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) : r_(r), line_(line), out_(out) {}
 
-  void run();
+  /// Scans from p, where the scan stands between lexemes, to its end.
+  void run(const char16_t* p);
 
  private:
   int32_t at(const char16_t* p) const { return static_cast<int32_t>(p - line_); }
@@ -94,8 +97,7 @@ class LineScan {
   std::vector<ints>& out_;
 };
 
-void LineScan::run() {
-  const char16_t* p = line_;
+void LineScan::run(const char16_t* p) {
   for (;;) {
     // The blanks between lexemes are the most frequent: a run of them is
     // taken in one loop before the dispatch on the class.
@@ -185,12 +187,27 @@ void LineScan::run() {
 
 }  // namespace
 
+namespace detail {
+void scanCharacters(LexAnalyser& r, const char16_t* line, const char16_t* from, std::vector<ints>& out) {
+  LineScan(r, line, out).run(from);
+}
+}  // namespace detail
+
 int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes) {
   // What clear2 does, in line: the buffer ends empty unless a lexeme was too long.
   std::fill(std::begin(buf2), std::end(buf2), u'\0');
   len = 0;
   stop = ScanStop{};
-  LineScan(*this, stroka, lexemmes).run();
+  // The block paths leave the comments a caller asks for to the character loop.
+  const LineScannerPath path = comments == nullptr ? lineScannerPath() : LineScannerPath::Characters;
+  switch (path) {
+#if defined(__x86_64__)
+    case LineScannerPath::Sse2: detail::scanBlocksSse2(*this, stroka, lexemmes); break;
+    case LineScannerPath::Avx2: detail::scanBlocksAvx2(*this, stroka, lexemmes); break;
+    case LineScannerPath::Avx512: detail::scanBlocksAvx512(*this, stroka, lexemmes); break;
+#endif
+    default: LineScan(*this, stroka, lexemmes).run(stroka); break;
+  }
   return 0;
 }
 

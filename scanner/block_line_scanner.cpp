@@ -1,0 +1,462 @@
+// The block paths of the line scanner: a window of 64 characters is classified
+// at once into one bit mask per class, the lexemes of the window are read off
+// those masks (numbers by carry arithmetic, quoted texts and comments closed
+// in place), and their spans are written from two independent walks over the
+// bits of the lexeme starts and ends. Whatever is rare (a stray character, a
+// lone "!", an unclosed quoted text or comment, a lexeme longer than the
+// window, a second sign in one number, three relational characters in a row)
+// goes to the character loop at a lexeme boundary.
+//
+// No load reads past the line's terminating zero: the line is measured first,
+// and the last, partial window is either copied into a zeroed buffer or read
+// with masked loads.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "scanner/lex.h"
+#include "scanner/lexicon.h"
+#include "scanner/line_scan.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+namespace Lex::detail {
+namespace {
+
+constexpr int32_t kWindow = 64;
+
+#define LUMIVEX_INLINE inline __attribute__((always_inline))
+
+/// One bit per character of a window, bit i for its character i.
+struct WindowMasks {
+  uint64_t lineFeed = 0;
+  uint64_t quote = 0;
+  uint64_t slash = 0;
+  uint64_t star = 0;
+  uint64_t equals = 0;
+  uint64_t relational = 0;  ///< "=", "<", ">" and "!"
+  uint64_t bang = 0;
+  uint64_t single = 0;  ///< { } ( ) ; + - * ,
+  uint64_t sign = 0;    ///< + -
+  uint64_t alnum = 0;
+  uint64_t digit = 0;
+  uint64_t dot = 0;
+  uint64_t e = 0;      ///< the lower-case "e" of an exponent
+  uint64_t blank = 0;  ///< " " and "\n"
+  uint64_t known = 0;  ///< every character but a stray one; "." is not among them
+};
+
+/// The window's characters as bytes, codes from 128 up as 127 (a stray
+/// character either way), with room to read 8 bytes from any of them.
+struct WindowBytes {
+  alignas(64) uint8_t at[kWindow + 16];
+};
+
+// ---- the keyword test: one multiply and shift over the word's bytes ----
+
+constexpr uint64_t kKeywordMultiplier = 0x7b2be71dd528d775ull;
+constexpr int kKeywordShift = 60;  // 16 slots
+
+constexpr uint64_t packed(const char* word) {
+  uint64_t v = 0;
+  for (int i = 0; word[i] != 0; ++i) v |= uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  return v;
+}
+
+constexpr uint64_t slotOf(uint64_t v) { return (v * kKeywordMultiplier) >> kKeywordShift; }
+
+/// Slot by hash: the keyword's bytes, or a value that no word's bytes can be.
+constexpr std::array<uint64_t, 16> kKeywordSlots = [] {
+  std::array<uint64_t, 16> t{};
+  for (uint64_t& slot : t) slot = ~uint64_t{0};
+  for (const char* word : CC) t[slotOf(packed(word))] = packed(word);
+  return t;
+}();
+
+constexpr bool keywordSlotsArePerfect() {
+  for (const char* word : CC) {
+    if (kKeywordSlots[slotOf(packed(word))] != packed(word)) return false;
+  }
+  return true;
+}
+static_assert(keywordSlotsArePerfect(), "two keywords share a slot: choose another multiplier");
+static_assert(kKeywordSlots[0] != 0, "the slot of a word over 7 characters must hold no word");
+
+/// True when the word of n characters at `bytes` is a keyword.
+LUMIVEX_INLINE bool isKeyword(const uint8_t* bytes, int32_t n) {
+  uint64_t v;
+  std::memcpy(&v, bytes, sizeof v);
+  v &= n < 8 ? ~uint64_t{0} >> (64 - 8 * n) : 0;  // no keyword has 8 characters
+  return kKeywordSlots[slotOf(v)] == v;
+}
+
+// ---- reading a window ----
+
+/// Bits from..to of a mask, both included (to may be 63).
+LUMIVEX_INLINE uint64_t bitsBetween(int from, int to) { return (uint64_t{2} << to) - (uint64_t{1} << from); }
+/// The bits above bit i.
+LUMIVEX_INLINE uint64_t bitsAbove(int i) { return i >= 63 ? 0 : ~uint64_t{0} << (i + 1); }
+
+/// Copies count characters (at most a window) into a zeroed window buffer,
+/// reading nothing outside the count: overlapping 16-byte moves.
+LUMIVEX_INLINE void copyPartial(char16_t* to, const char16_t* from, int32_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int k = 0; k < kWindow * 2; k += 16) _mm_store_si128(reinterpret_cast<__m128i*>(reinterpret_cast<char*>(to) + k), zero);
+  const auto bytes = static_cast<std::size_t>(count) * 2;
+  const char* src = reinterpret_cast<const char*>(from);
+  char* dst = reinterpret_cast<char*>(to);
+  if (bytes >= 16) {
+    std::size_t k = 0;
+    for (; k + 16 <= bytes; k += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
+    }
+    if (k < bytes) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + bytes - 16),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + bytes - 16)));
+    }
+  } else if (bytes >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + bytes - 8, src + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + bytes - 4, src + bytes - 4, 4);
+  } else if (bytes == 2) {
+    std::memcpy(dst, src, 2);
+  }
+}
+
+/// The classes of 16 bytes (codes up to 127) by comparisons, SSE2 only;
+/// each mask lands at bit `shift` of its window mask.
+LUMIVEX_INLINE void classify16(__m128i x, int shift, WindowMasks& m) {
+  const auto eq = [x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  const auto in = [](__m128i v, char lo, char hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1))));
+  };
+  const auto bits = [shift](__m128i v) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))) << shift;
+  };
+  const __m128i lf = eq('\n'), quote = eq('"'), slash = eq('/'), star = eq('*'), equals = eq('='), bang = eq('!');
+  const __m128i sign = _mm_or_si128(eq('+'), eq('-'));
+  const __m128i relational = _mm_or_si128(in(x, '<', '>'), bang);
+  const __m128i single = _mm_or_si128(_mm_or_si128(in(x, '(', '-'), eq(';')), _mm_or_si128(eq('{'), eq('}')));
+  const __m128i digit = in(x, '0', '9');
+  const __m128i alnum = _mm_or_si128(digit, in(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z'));
+  const __m128i blank = _mm_or_si128(eq(' '), lf);
+  const __m128i known = _mm_or_si128(_mm_or_si128(_mm_or_si128(alnum, blank), _mm_or_si128(quote, slash)),
+                                     _mm_or_si128(_mm_or_si128(single, relational), eq('\0')));
+  m.lineFeed |= bits(lf);
+  m.quote |= bits(quote);
+  m.slash |= bits(slash);
+  m.star |= bits(star);
+  m.equals |= bits(equals);
+  m.relational |= bits(relational);
+  m.bang |= bits(bang);
+  m.single |= bits(single);
+  m.sign |= bits(sign);
+  m.alnum |= bits(alnum);
+  m.digit |= bits(digit);
+  m.dot |= bits(eq('.'));
+  m.e |= bits(eq('e'));
+  m.blank |= bits(blank);
+  m.known |= bits(known);
+}
+
+struct Sse2 {
+  /// Classifies the count characters at chars (the rest of the window as zeros).
+  LUMIVEX_INLINE static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes, WindowMasks& m) {
+    alignas(16) char16_t copy[kWindow];
+    if (count < kWindow) {
+      copyPartial(copy, chars, count);
+      chars = copy;
+    }
+    const __m128i top = _mm_set1_epi16(0x7F);
+    for (int k = 0; k < kWindow; k += 16) {
+      __m128i* out = reinterpret_cast<__m128i*>(bytes.at + k);
+      if (k >= count) {  // past the line: zeros, which no mask holds
+        _mm_store_si128(out, _mm_setzero_si128());
+        continue;
+      }
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k + 8));
+      a = _mm_sub_epi16(a, _mm_subs_epu16(a, top));  // min(a, 127)
+      b = _mm_sub_epi16(b, _mm_subs_epu16(b, top));
+      const __m128i x = _mm_packus_epi16(a, b);
+      _mm_store_si128(out, x);
+      classify16(x, k, m);
+    }
+  }
+};
+
+#define LUMIVEX_AVX2 "avx2,bmi,bmi2,popcnt"
+#define LUMIVEX_AVX512 "avx512f,avx512bw,avx2,bmi,bmi2,popcnt"
+
+// Helpers of the AVX2 path: functions of their own, as a lambda would not
+// take the instruction set of the function it stands in.
+[[gnu::target(LUMIVEX_AVX2)]] inline __m256i eq32(__m256i x, char c) { return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c)); }
+[[gnu::target(LUMIVEX_AVX2)]] inline __m256i in32(__m256i x, char lo, char hi) {
+  return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(lo - 1))),
+                          _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
+}
+[[gnu::target(LUMIVEX_AVX2)]] inline uint64_t bits32(__m256i v, int shift) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v))) << shift;
+}
+
+struct Avx2 {
+  [[gnu::target(LUMIVEX_AVX2)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
+                                                     WindowMasks& m) {
+    alignas(32) char16_t copy[kWindow];
+    if (count < kWindow) {
+      copyPartial(copy, chars, count);
+      chars = copy;
+    }
+    const __m256i top = _mm256_set1_epi16(0x7F);
+    for (int k = 0; k < kWindow; k += 32) {
+      __m256i* out = reinterpret_cast<__m256i*>(bytes.at + k);
+      if (k >= count) {
+        _mm256_store_si256(out, _mm256_setzero_si256());
+        continue;
+      }
+      const __m256i a = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars + k)), top);
+      const __m256i b = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars + k + 16)), top);
+      const __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+      _mm256_store_si256(out, x);
+      const __m256i lf = eq32(x, '\n'), quote = eq32(x, '"'), slash = eq32(x, '/'), bang = eq32(x, '!');
+      const __m256i relational = _mm256_or_si256(in32(x, '<', '>'), bang);
+      const __m256i single = _mm256_or_si256(_mm256_or_si256(in32(x, '(', '-'), eq32(x, ';')),
+                                             _mm256_or_si256(eq32(x, '{'), eq32(x, '}')));
+      const __m256i digit = in32(x, '0', '9');
+      const __m256i alnum = _mm256_or_si256(digit, in32(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), 'a', 'z'));
+      const __m256i blank = _mm256_or_si256(eq32(x, ' '), lf);
+      const __m256i known =
+          _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(alnum, blank), _mm256_or_si256(quote, slash)),
+                          _mm256_or_si256(_mm256_or_si256(single, relational), eq32(x, '\0')));
+      m.lineFeed |= bits32(lf, k);
+      m.quote |= bits32(quote, k);
+      m.slash |= bits32(slash, k);
+      m.star |= bits32(eq32(x, '*'), k);
+      m.equals |= bits32(eq32(x, '='), k);
+      m.relational |= bits32(relational, k);
+      m.bang |= bits32(bang, k);
+      m.single |= bits32(single, k);
+      m.sign |= bits32(_mm256_or_si256(eq32(x, '+'), eq32(x, '-')), k);
+      m.alnum |= bits32(alnum, k);
+      m.digit |= bits32(digit, k);
+      m.dot |= bits32(eq32(x, '.'), k);
+      m.e |= bits32(eq32(x, 'e'), k);
+      m.blank |= bits32(blank, k);
+      m.known |= bits32(known, k);
+    }
+  }
+};
+
+[[gnu::target(LUMIVEX_AVX512)]] inline uint64_t eq64(__m512i x, char c) {
+  return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c));
+}
+[[gnu::target(LUMIVEX_AVX512)]] inline uint64_t in64(__m512i x, char lo, char hi) {
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(lo)),
+                                _mm512_set1_epi8(static_cast<char>(hi - lo + 1)));
+}
+
+struct Avx512 {
+  /// Masked loads: the lanes past count are neither read nor anything but zero.
+  [[gnu::target(LUMIVEX_AVX512)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
+                                                       WindowMasks& m) {
+    const __m512i top = _mm512_set1_epi16(0x7F);
+    const __mmask32 low = count >= 32 ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+    const __m512i a = _mm512_min_epu16(_mm512_maskz_loadu_epi16(low, chars), top);
+    __m512i b = _mm512_setzero_si512();
+    if (count > 32) {
+      const __mmask32 high = count >= 64 ? ~__mmask32{0} : (__mmask32{1} << (count - 32)) - 1;
+      b = _mm512_min_epu16(_mm512_maskz_loadu_epi16(high, chars + 32), top);
+    }
+    // The forms with a zeroing mask and a zero extension: g++ 12's plain forms
+    // start from an undefined vector and warn about it.
+    const __mmask32 all = ~__mmask32{0};
+    const __m512i low8 =
+        _mm512_maskz_inserti64x4(0xFF, _mm512_setzero_si512(), _mm512_maskz_cvtepi16_epi8(all, a), 0);
+    const __m512i x = _mm512_maskz_inserti64x4(0xFF, low8, _mm512_maskz_cvtepi16_epi8(all, b), 1);
+    _mm512_store_si512(bytes.at, x);
+    m.lineFeed = eq64(x, '\n');
+    m.quote = eq64(x, '"');
+    m.slash = eq64(x, '/');
+    m.star = eq64(x, '*');
+    m.equals = eq64(x, '=');
+    m.bang = eq64(x, '!');
+    m.relational = in64(x, '<', '>') | m.bang;
+    m.single = in64(x, '(', '-') | eq64(x, ';') | eq64(x, '{') | eq64(x, '}');
+    m.sign = eq64(x, '+') | eq64(x, '-');
+    m.digit = in64(x, '0', '9');
+    m.alnum = m.digit | in64(_mm512_or_si512(x, _mm512_set1_epi8(0x20)), 'a', 'z');
+    m.dot = eq64(x, '.');
+    m.e = eq64(x, 'e');
+    m.blank = eq64(x, ' ') | m.lineFeed;
+    m.known = m.alnum | m.blank | m.quote | m.slash | m.single | m.relational | eq64(x, '\0');
+  }
+};
+
+/// The length of the zero-terminated line, reading nothing past its zero.
+LUMIVEX_INLINE int32_t lengthOf(const char16_t* line) {
+  const char16_t* p = line;
+  while (p[0] != 0) {
+    if (p[1] == 0) return static_cast<int32_t>(p + 1 - line);
+    if (p[2] == 0) return static_cast<int32_t>(p + 2 - line);
+    if (p[3] == 0) return static_cast<int32_t>(p + 3 - line);
+    p += 4;
+  }
+  return static_cast<int32_t>(p - line);
+}
+
+/// The scan of one line by windows; Isa classifies a window. Each path's entry
+/// point takes all of it inline, in that path's instruction set.
+template <typename Isa>
+void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
+  const int32_t n = lengthOf(line);
+  WindowBytes bytes;
+  std::memset(bytes.at + kWindow, 0, sizeof bytes.at - kWindow);
+  int32_t base = 0;
+  for (;;) {
+    const int32_t avail = n - base;
+    const bool last = avail < kWindow;  // the line's zero stands in this window, at avail
+    WindowMasks m;
+    Isa::classify(line + base, last ? avail : kWindow, bytes, m);
+
+    // Quoted texts and comments, left to right; what lies inside is covered.
+    const uint64_t commentOpen = m.slash & (m.star >> 1);   // the "/" of "/*"
+    const uint64_t commentClose = m.star & (m.slash >> 1);  // the "*" of "*/"
+    const uint64_t end = last ? uint64_t{1} << avail : 0;
+    const uint64_t quoteClose = m.quote | m.lineFeed | end;
+    uint64_t covered = 0, quoteStarts = 0, quoteEnds = 0;
+    int32_t limit = last ? avail : kWindow;  // lexemes from here on are left to the next step
+    bool toCharacters = false;               // the next step is the character loop
+    for (uint64_t special = m.quote | commentOpen; special != 0;) {
+      const int i = __builtin_ctzll(special);
+      if ((m.quote >> i) & 1) {
+        const uint64_t after = quoteClose & bitsAbove(i);
+        if (after == 0) {  // it goes on past the window
+          limit = i;
+          break;
+        }
+        const int j = __builtin_ctzll(after);
+        if (((m.quote >> j) & 1) == 0) {  // unclosed: a line feed or the line's end
+          limit = i;
+          toCharacters = true;
+          break;
+        }
+        covered |= bitsBetween(i, j);
+        quoteStarts |= uint64_t{1} << i;
+        quoteEnds |= uint64_t{1} << j;
+        special &= bitsAbove(j);
+      } else {
+        const uint64_t after = i + 2 < kWindow ? commentClose & (~uint64_t{0} << (i + 2)) : 0;
+        if (after == 0) {  // unclosed, or it goes on past the window
+          limit = i;
+          toCharacters = last;
+          break;
+        }
+        const int j = __builtin_ctzll(after) + 1;
+        covered |= bitsBetween(i, j);
+        special &= bitsAbove(j);
+      }
+    }
+
+    // Numbers: from a digit that begins a lexeme over digits, "." and "e";
+    // a sign right after an "e" of a number belongs to it.
+    const uint64_t open = ~covered;
+    const uint64_t digit = m.digit & open;
+    const uint64_t signAfterE = m.sign & (m.e << 1) & open;
+    const uint64_t run = (m.digit | m.dot | m.e) & open;
+    const uint64_t firstStarts = digit & ~((m.alnum | m.dot | signAfterE) << 1);
+    const uint64_t firstNumbers = ((run + firstStarts) ^ run) & run;
+    const uint64_t signIn = signAfterE & (firstNumbers << 1);
+    const uint64_t numberStarts = firstStarts | (digit & ((signAfterE & ~signIn) << 1));
+    const uint64_t withSigns = run | signIn;
+    const uint64_t numbers = ((withSigns + numberStarts) ^ withSigns) & withSigns;
+    if (const uint64_t second = signAfterE & (numbers << 1) & ~signIn; second != 0) {
+      // A second sign in one number: the character loop takes it from its start.
+      const int e = __builtin_ctzll(second) - 1;
+      const int start = 63 - __builtin_clzll(numberStarts & bitsBetween(0, e));
+      if (start < limit) limit = start;
+      toCharacters = true;
+    }
+
+    // Words: letters and digits outside numbers.
+    const uint64_t words = m.alnum & open & ~numbers;
+    const uint64_t wordStarts = words & ~(words << 1);
+
+    // Delimiters: a relational character or "!" followed by "=" makes a pair.
+    const uint64_t relational = m.relational & open;
+    const uint64_t pairs = relational & (m.equals >> 1);
+    if (const uint64_t chained = pairs & (pairs << 1); chained != 0) {  // "===" and the like
+      const int start = __builtin_ctzll(chained) - 1;
+      if (start < limit) limit = start;
+      toCharacters = true;
+    }
+    const uint64_t delimiterStarts =
+        ((m.single & ~signIn) | (m.slash & ~commentOpen) | (relational & ~(pairs << 1))) & open;
+
+    // The first error ends what this path scans.
+    const uint64_t inLine = last ? end - 1 : ~uint64_t{0};
+    const uint64_t errors = ((~(m.known | m.dot) & inLine) | (m.dot & ~numbers) | (m.bang & ~pairs)) & open;
+    if (errors != 0) {
+      const int k = __builtin_ctzll(errors);
+      if (k < limit) {
+        limit = k;
+        toCharacters = true;
+      }
+    }
+
+    uint64_t starts = wordStarts | numberStarts | delimiterStarts | quoteStarts;
+    if (!last && limit == kWindow && ((m.blank | covered) >> 63) == 0) {
+      // The last lexeme may go on in the next window: it begins the next step.
+      limit = starts == 0 ? kWindow : 63 - __builtin_clzll(starts);
+    }
+    if (limit == 0 && !last) toCharacters = true;  // one lexeme longer than the window
+
+    // The spans: the starts and the ends of the lexemes walked side by side.
+    starts &= limit >= kWindow ? ~uint64_t{0} : (uint64_t{1} << limit) - 1;
+    uint64_t ends = (words & ~(words >> 1)) | (numbers & ~(numbers >> 1)) | (delimiterStarts & ~pairs) |
+                    (pairs << 1) | quoteEnds;
+    while (starts != 0) {
+      const int s = __builtin_ctzll(starts);
+      const int e = __builtin_ctzll(ends);
+      starts &= starts - 1;
+      ends &= ends - 1;
+      const int32_t length = e - s + 1;
+      const int32_t isWord = static_cast<int32_t>((wordStarts >> s) & 1);
+      const int32_t isDelimiter = static_cast<int32_t>((delimiterStarts >> s) & 1);
+      const int32_t keyword = isWord & static_cast<int32_t>(isKeyword(bytes.at + s, length));
+      out.push_back(ints{length, base + s + 1, LT_CONSTANT - isDelimiter + isWord - 3 * keyword});
+    }
+
+    if (toCharacters || (last && limit < avail)) return scanCharacters(r, line, line + base + limit, out);
+    if (last) {  // the scan ended at the line's zero, between lexemes
+      r.state = S_END;
+      r.ch2 = 0;
+      r.pos = n;
+      return;
+    }
+    base += limit;
+  }
+}
+
+}  // namespace
+
+[[gnu::flatten]] void scanBlocksSse2(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
+  scanBlocks<Sse2>(r, line, out);
+}
+
+[[gnu::target(LUMIVEX_AVX2), gnu::flatten]] void scanBlocksAvx2(LexAnalyser& r, const char16_t* line,
+                                                            std::vector<ints>& out) {
+  scanBlocks<Avx2>(r, line, out);
+}
+
+[[gnu::target(LUMIVEX_AVX512), gnu::flatten]] void scanBlocksAvx512(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
+  scanBlocks<Avx512>(r, line, out);
+}
+
+}  // namespace Lex::detail
+
+#endif  // __x86_64__
