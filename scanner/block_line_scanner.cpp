@@ -84,13 +84,16 @@ constexpr bool keywordSlotsArePerfect() {
 static_assert(keywordSlotsArePerfect(), "two keywords share a slot: choose another multiplier");
 static_assert(kKeywordSlots[0] != 0, "the slot of a word over 7 characters must hold no word");
 
-/// True when the word of n characters at `bytes` is a keyword.
-LUMIVEX_INLINE bool isKeyword(const uint8_t* bytes, int32_t n) {
+/// The first n bytes at `bytes` (n >= 1), all 8 for n of 8 or more.
+LUMIVEX_INLINE uint64_t firstBytes(const uint8_t* bytes, int32_t n) {
   uint64_t v;
   std::memcpy(&v, bytes, sizeof v);
-  v &= n < 8 ? ~uint64_t{0} >> (64 - 8 * n) : 0;  // no keyword has 8 characters
-  return kKeywordSlots[slotOf(v)] == v;
+  return n < 8 ? v & (~uint64_t{0} >> (64 - 8 * n)) : v;
 }
+
+/// True when v holds the bytes of a keyword: a word of 8 or more characters
+/// has no zero in its first 8 bytes, so it never equals a keyword's bytes.
+LUMIVEX_INLINE bool isKeyword(uint64_t v) { return kKeywordSlots[slotOf(v)] == v; }
 
 // ---- reading a window ----
 
@@ -165,6 +168,14 @@ LUMIVEX_INLINE void classify16(__m128i x, int shift, WindowMasks& m) {
 }
 
 struct Sse2 {
+  LUMIVEX_INLINE static uint64_t wordBytes(const uint8_t* bytes, int32_t n) { return firstBytes(bytes, n); }
+  /// The number of bits set, without the POPCNT instruction.
+  LUMIVEX_INLINE static int count(uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
+  }
   /// Classifies the count characters at chars (the rest of the window as zeros).
   LUMIVEX_INLINE static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes, WindowMasks& m) {
     alignas(16) char16_t copy[kWindow];
@@ -205,6 +216,12 @@ struct Sse2 {
 }
 
 struct Avx2 {
+  [[gnu::target(LUMIVEX_AVX2)]] static uint64_t wordBytes(const uint8_t* bytes, int32_t n) {
+    uint64_t v;
+    std::memcpy(&v, bytes, sizeof v);
+    return _bzhi_u64(v, static_cast<uint32_t>(8 * (n < 8 ? n : 8)));
+  }
+  [[gnu::target(LUMIVEX_AVX2)]] static int count(uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }
   [[gnu::target(LUMIVEX_AVX2)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
                                                      WindowMasks& m) {
     alignas(32) char16_t copy[kWindow];
@@ -261,17 +278,20 @@ struct Avx2 {
 }
 
 struct Avx512 {
+  [[gnu::target(LUMIVEX_AVX512)]] static uint64_t wordBytes(const uint8_t* bytes, int32_t n) {
+    return Avx2::wordBytes(bytes, n);
+  }
+  [[gnu::target(LUMIVEX_AVX512)]] static int count(uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }
   /// Masked loads: the lanes past count are neither read nor anything but zero.
   [[gnu::target(LUMIVEX_AVX512)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
                                                        WindowMasks& m) {
     const __m512i top = _mm512_set1_epi16(0x7F);
-    const __mmask32 low = count >= 32 ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+    // Both halves are read whatever the count: a lane past the line is masked
+    // off and neither read nor faulted on.
+    const __mmask32 low = _bzhi_u32(~0u, static_cast<uint32_t>(count));
+    const __mmask32 high = _bzhi_u32(~0u, static_cast<uint32_t>(count > 32 ? count - 32 : 0));
     const __m512i a = _mm512_min_epu16(_mm512_maskz_loadu_epi16(low, chars), top);
-    __m512i b = _mm512_setzero_si512();
-    if (count > 32) {
-      const __mmask32 high = count >= 64 ? ~__mmask32{0} : (__mmask32{1} << (count - 32)) - 1;
-      b = _mm512_min_epu16(_mm512_maskz_loadu_epi16(high, chars + 32), top);
-    }
+    const __m512i b = _mm512_min_epu16(_mm512_maskz_loadu_epi16(high, chars + 32), top);
     // The forms with a zeroing mask and a zero extension: g++ 12's plain forms
     // start from an undefined vector and warn about it.
     const __mmask32 all = ~__mmask32{0};
@@ -427,10 +447,9 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
       const int32_t length = e - s + 1;
       const int32_t isWord = static_cast<int32_t>((wordStarts >> s) & 1);
       const int32_t isDelimiter = static_cast<int32_t>((delimiterStarts >> s) & 1);
-      const int32_t keyword = isWord & static_cast<int32_t>(isKeyword(bytes.at + s, length));
+      const int32_t keyword = isWord & static_cast<int32_t>(isKeyword(Isa::wordBytes(bytes.at + s, length)));
       out.push_back(ints{length, base + s + 1, LT_CONSTANT - isDelimiter + isWord - 3 * keyword});
     }
-
     if (toCharacters || (last && limit < avail)) return scanCharacters(r, line, line + base + limit, out);
     if (last) {  // the scan ended at the line's zero, between lexemes
       r.state = S_END;
