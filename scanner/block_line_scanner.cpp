@@ -5,7 +5,7 @@
 // bits of the lexeme starts and ends. Whatever is rare (a stray character, a
 // lone "!", an unclosed quoted text or comment, a lexeme longer than the
 // window, a second sign in one number, three relational characters in a row)
-// goes to the character loop at a lexeme boundary.
+// goes to the character loop at a lexeme boundary, for that lexeme alone.
 //
 // No load reads past the line's terminating zero: the line is measured first,
 // and the last, partial window is either copied into a zeroed buffer or read
@@ -450,7 +450,14 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
       const int32_t keyword = isWord & static_cast<int32_t>(isKeyword(Isa::wordBytes(bytes.at + s, length)));
       out.push_back(ints{length, base + s + 1, LT_CONSTANT - isDelimiter + isWord - 3 * keyword});
     }
-    if (toCharacters || (last && limit < avail)) return scanCharacters(r, line, line + base + limit, out);
+    if (toCharacters || (last && limit < avail)) {
+      // The rare lexeme at the limit goes to the character loop; after it,
+      // unless the scan ended there, the windows go on.
+      const char16_t* const next = scanCharacters(r, line, line + base + limit, out);
+      if (next == nullptr) return;
+      base = static_cast<int32_t>(next - line);
+      continue;
+    }
     if (last) {  // the scan ended at the line's zero, between lexemes
       r.state = S_END;
       r.ch2 = 0;

@@ -8,15 +8,16 @@
 
 namespace Lex::detail {
 
-/// The character loop from `from`, a place of the zero-terminated line where
-/// the scan stands between lexemes (S_START with an empty buffer), to the end
-/// of the scan: appends the spans from there on and leaves the record as a
-/// scan of the whole line does.
-void scanCharacters(LexAnalyser& r, const char16_t* line, const char16_t* from, std::vector<ints>& out);
+/// One step of the character loop from `from`, a place of the zero-terminated
+/// line where the scan stands between lexemes (S_START with an empty buffer):
+/// the blanks there and the one lexeme or comment after them. Returns the
+/// place after them, between lexemes again; or null where the scan ended
+/// there, with the record left as a scan of the whole line leaves it.
+const char16_t* scanCharacters(LexAnalyser& r, const char16_t* line, const char16_t* from, std::vector<ints>& out);
 
 #if defined(__x86_64__)
 /// The block paths: the whole scan of the line, handing what is rare to
-/// scanCharacters at a lexeme boundary. Each needs its instruction set.
+/// scanCharacters at a lexeme boundary and going on after it. Each needs its instruction set.
 void scanBlocksSse2(LexAnalyser& r, const char16_t* line, std::vector<ints>& out);
 void scanBlocksAvx2(LexAnalyser& r, const char16_t* line, std::vector<ints>& out);
 void scanBlocksAvx512(LexAnalyser& r, const char16_t* line, std::vector<ints>& out);
