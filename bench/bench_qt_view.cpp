@@ -6,7 +6,10 @@
 // process of its own. The highlighter comes in two kinds: regular-expression
 // rules, the common Qt way, and a hand-written character loop over the same
 // lexemes, the strongest Qt peer. On a text of 10 MB, ProcessAllLines and
-// rehighlight() with the hand-written highlighter also run side by side.
+// rehighlight() with the hand-written highlighter also run side by side. Where
+// QScintilla is found, a QsciScintilla with a hand-written custom lexer of the
+// same lexemes is a peer as well (keystroke, paint, colouring, memory); every
+// peer is first checked to colour each character as the control does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -36,6 +39,11 @@
 #include "bench/rule_highlighter.h"
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+#include <Qsci/qsciscintilla.h>
+
+#include "bench/scintilla_lexer.h"
+#endif
 
 namespace {
 
@@ -143,6 +151,48 @@ bool sameColours(const Ours& ours, const Theirs<Highlighter>& theirs, int32_t li
   }
   return true;
 }
+
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+/// QsciScintilla with the hand-written custom lexer, the whole text styled.
+struct Scintilla {
+  QsciScintilla edit;
+  Bench::LexemeLexer* lexer = new Bench::LexemeLexer(&edit);  // owned by the editor
+  PaintCounter paints{edit.viewport()};
+  int64_t chars;
+
+  explicit Scintilla(const std::u16string& text) : chars(static_cast<int64_t>(text.size())) {
+    lexer->setDefaultFont(monospace());
+    lexer->setFont(monospace(), -1);
+    edit.setLexer(lexer);
+    edit.setText(borrowed(text));
+    edit.recolor();
+    waitExposed(edit);
+  }
+  QWidget* keyTarget() { return &edit; }
+  QWidget* surface() { return edit.viewport(); }
+  void placeCaret(int32_t line, int32_t column) {
+    edit.setCursorPosition(line, column);
+    edit.ensureCursorVisible();
+  }
+  void colourAll() { edit.recolor(); }
+};
+
+/// True when the first lines of the QScintilla peer show every character in
+/// the colour the control gave it (the text is ASCII: a byte is a character).
+bool sameColours(const Ours& ours, const Scintilla& theirs, int32_t lines) {
+  const Forms::TextModel& model = ours.box.Model();
+  auto& edit = const_cast<QsciScintilla&>(theirs.edit);
+  for (int32_t line = 0; line < lines && line < model.LineCount(); ++line) {
+    const int32_t start = model.LineStart(line);
+    const auto at = static_cast<unsigned long>(edit.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line));
+    for (int32_t i = 0; start + i < model.LineEnd(line); ++i) {
+      const auto style = static_cast<int>(edit.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, at + static_cast<unsigned long>(i)));
+      if (model.ColorAt(start + i).ToArgb() != theirs.lexer->defaultColor(style).rgba()) return false;
+    }
+  }
+  return true;
+}
+#endif
 
 /// The fixture of one kind, kept from one benchmark to the next of the same size.
 template <typename Side>
@@ -296,6 +346,13 @@ int memoryChild(const char* side, int64_t lines) {
   std::unique_ptr<Ours> ours;
   std::unique_ptr<Theirs<Bench::RuleHighlighter>> rules;
   std::unique_ptr<Theirs<Bench::LexemeHighlighter>> handwritten;
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+  std::unique_ptr<Scintilla> scintilla;
+  if (std::strcmp(side, "qscintilla") == 0) {
+    scintilla = std::make_unique<Scintilla>(text);
+    scintilla->surface()->repaint();
+  } else
+#endif
   if (std::strcmp(side, "ours") == 0) {
     ours = std::make_unique<Ours>(text);
     ours->surface()->repaint();
@@ -360,6 +417,13 @@ void registerAll() {
     whole("ColourWholeText/ProcessAllLines", colourWholeText<Ours>);
     whole("ColourWholeText/rehighlight+rules", colourWholeText<Rules>);
     whole("ColourWholeText/rehighlight+handwritten", colourWholeText<Handwritten>);
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+    keystroke("KeystrokeToFrame/QScintilla+custom", keystrokeToFrame<Scintilla>);
+    paint("FullViewportPaint/QScintilla+custom", fullViewportPaint<Scintilla>);
+    whole("ColourWholeText/QScintilla+custom", colourWholeText<Scintilla>);
+    benchmark::RegisterBenchmark("PeakMemory/qscintilla", peakMemory, "qscintilla")
+        ->Arg(lines)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
     for (const char* side : {"ours", "rules", "handwritten"}) {
       benchmark::RegisterBenchmark((std::string("PeakMemory/") + side).c_str(), peakMemory, side)
           ->Arg(lines)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -389,5 +453,8 @@ int main(int argc, char** argv) {
   fixtureSlot<Ours>().reset();
   fixtureSlot<Theirs<Bench::RuleHighlighter>>().reset();
   fixtureSlot<Theirs<Bench::LexemeHighlighter>>().reset();
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+  fixtureSlot<Scintilla>().reset();
+#endif
   return 0;
 }

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev re2c flex
   libutfcpp-dev libcli11-dev libutf8proc-dev nlohmann-json3-dev
   help2man dpkg-dev file pkg-config
-  qt6-base-dev xvfb xauth fonts-dejavu-core
+  qt6-base-dev libqscintilla2-qt6-dev xvfb xauth fonts-dejavu-core
   util-linux
 )
 
