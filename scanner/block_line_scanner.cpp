@@ -11,6 +11,7 @@
 // and the last, partial window is either copied into a zeroed buffer or read
 // with masked loads.
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -94,6 +95,18 @@ LUMIVEX_INLINE uint64_t firstBytes(const uint8_t* bytes, int32_t n) {
 /// True when v holds the bytes of a keyword: a word of 8 or more characters
 /// has no zero in its first 8 bytes, so it never equals a keyword's bytes.
 LUMIVEX_INLINE bool isKeyword(uint64_t v) { return kKeywordSlots[slotOf(v)] == v; }
+
+/// The kind of a span by its first character: a word (an identifier until
+/// the keyword test says otherwise), a constant, or a delimiter.
+constexpr std::array<uint8_t, 128> kSpanKinds = [] {
+  std::array<uint8_t, 128> t{};
+  for (std::size_t c = 0; c < t.size(); ++c) {
+    t[c] = static_cast<uint8_t>(isLetter(static_cast<char32_t>(c)) ? LT_IDENT
+                                : isDigit(static_cast<char32_t>(c)) || c == '"' ? LT_CONSTANT
+                                                                                : LT_DELIMITER);
+  }
+  return t;
+}();
 
 // ---- reading a window ----
 
@@ -204,15 +217,96 @@ struct Sse2 {
 #define LUMIVEX_AVX2 "avx2,bmi,bmi2,popcnt"
 #define LUMIVEX_AVX512 "avx512f,avx512bw,avx2,bmi,bmi2,popcnt"
 
+// The AVX2 path classifies by two table lookups per nibble: each class is
+// one bit of a class byte, set when the character's high nibble and its low
+// nibble both allow it, so a class must be such a product of nibble sets.
+struct NibbleClass {
+  uint8_t bit;
+  std::array<bool, 16> high;
+  std::array<bool, 16> low;
+};
+
+constexpr std::array<bool, 16> nibbles(std::initializer_list<int> set) {
+  std::array<bool, 16> t{};
+  for (const int n : set) t[static_cast<std::size_t>(n)] = true;
+  return t;
+}
+constexpr std::array<bool, 16> nibblesFrom(int from, int to) {
+  std::array<bool, 16> t{};
+  for (int n = from; n <= to; ++n) t[static_cast<std::size_t>(n)] = true;
+  return t;
+}
+
+/// The first class byte: one character each.
+constexpr NibbleClass kFirstClasses[] = {
+    {1, nibbles({0x0}), nibbles({0xA})},    // "\n"
+    {2, nibbles({0x2}), nibbles({0x2})},    // '"'
+    {4, nibbles({0x2}), nibbles({0xF})},    // "/"
+    {8, nibbles({0x2}), nibbles({0xA})},    // "*"
+    {16, nibbles({0x3}), nibbles({0xD})},   // "="
+    {32, nibbles({0x2}), nibbles({0x1})},   // "!"
+    {64, nibbles({0x2}), nibbles({0xE})},   // "."
+    {128, nibbles({0x6}), nibbles({0x5})},  // "e"
+};
+/// The second class byte: sets of characters.
+constexpr NibbleClass kSecondClasses[] = {
+    {1, nibbles({0x3}), nibblesFrom(0xC, 0xE)},       // < = >
+    {2, nibbles({0x2}), nibblesFrom(0x8, 0xD)},       // ( ) * + , -
+    {4, nibbles({0x3}), nibbles({0xB})},              // ;
+    {8, nibbles({0x7}), nibbles({0xB, 0xD})},         // { }
+    {16, nibbles({0x2}), nibbles({0xB, 0xD})},        // + -
+    {32, nibbles({0x3}), nibblesFrom(0x0, 0x9)},      // digits
+    {64, nibbles({0x4, 0x6}), nibblesFrom(0x1, 0xF)},  // A-O a-o
+    {128, nibbles({0x5, 0x7}), nibblesFrom(0x0, 0xA)},  // P-Z p-z
+};
+
+/// The lookup table of one nibble for a class byte.
+template <std::size_t N>
+constexpr std::array<uint8_t, 16> nibbleTable(const NibbleClass (&classes)[N], bool high) {
+  std::array<uint8_t, 16> t{};
+  for (const NibbleClass& c : classes) {
+    for (std::size_t n = 0; n < 16; ++n) {
+      if (high ? c.high[n] : c.low[n]) t[n] = static_cast<uint8_t>(t[n] | c.bit);
+    }
+  }
+  return t;
+}
+
+inline constexpr std::array<uint8_t, 16> kFirstHigh = nibbleTable(kFirstClasses, true);
+inline constexpr std::array<uint8_t, 16> kFirstLow = nibbleTable(kFirstClasses, false);
+inline constexpr std::array<uint8_t, 16> kSecondHigh = nibbleTable(kSecondClasses, true);
+inline constexpr std::array<uint8_t, 16> kSecondLow = nibbleTable(kSecondClasses, false);
+
+/// True when the class bytes the tables give every code below 128 are the
+/// classes the comparisons of the other paths give.
+constexpr bool nibbleTablesAgree() {
+  for (int c = 0; c < 128; ++c) {
+    const auto first = static_cast<uint8_t>(kFirstHigh[static_cast<std::size_t>(c >> 4)] &
+                                            kFirstLow[static_cast<std::size_t>(c & 15)]);
+    const auto second = static_cast<uint8_t>(kSecondHigh[static_cast<std::size_t>(c >> 4)] &
+                                             kSecondLow[static_cast<std::size_t>(c & 15)]);
+    const int expectFirst = (c == '\n') | (c == '"') << 1 | (c == '/') << 2 | (c == '*') << 3 | (c == '=') << 4 |
+                            (c == '!') << 5 | (c == '.') << 6 | (c == 'e') << 7;
+    const bool single = (c >= '(' && c <= '-');
+    const int expectSecond = (c >= '<' && c <= '>') | single << 1 | (c == ';') << 2 | (c == '{' || c == '}') << 3 |
+                             (c == '+' || c == '-') << 4 | isDigit(static_cast<char32_t>(c)) << 5 |
+                             ((c >= 'A' && c <= 'O') || (c >= 'a' && c <= 'o')) << 6 |
+                             ((c >= 'P' && c <= 'Z') || (c >= 'p' && c <= 'z')) << 7;
+    if (first != expectFirst || second != expectSecond) return false;
+  }
+  return true;
+}
+static_assert(nibbleTablesAgree(), "a class is not a product of nibble sets");
+
 // Helpers of the AVX2 path: functions of their own, as a lambda would not
 // take the instruction set of the function it stands in.
-[[gnu::target(LUMIVEX_AVX2)]] inline __m256i eq32(__m256i x, char c) { return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c)); }
-[[gnu::target(LUMIVEX_AVX2)]] inline __m256i in32(__m256i x, char lo, char hi) {
-  return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(lo - 1))),
-                          _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
+[[gnu::target(LUMIVEX_AVX2)]] inline __m256i table32(const std::array<uint8_t, 16>& t) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
 }
-[[gnu::target(LUMIVEX_AVX2)]] inline uint64_t bits32(__m256i v, int shift) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v))) << shift;
+/// Bit j of every class byte, as a mask of the 32 characters.
+template <int J>
+[[gnu::target(LUMIVEX_AVX2)]] inline uint64_t plane32(__m256i classes) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(classes, 7 - J)));
 }
 
 struct Avx2 {
@@ -222,6 +316,7 @@ struct Avx2 {
     return _bzhi_u64(v, static_cast<uint32_t>(8 * (n < 8 ? n : 8)));
   }
   [[gnu::target(LUMIVEX_AVX2)]] static int count(uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }
+
   [[gnu::target(LUMIVEX_AVX2)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
                                                      WindowMasks& m) {
     alignas(32) char16_t copy[kWindow];
@@ -230,6 +325,10 @@ struct Avx2 {
       chars = copy;
     }
     const __m256i top = _mm256_set1_epi16(0x7F);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i firstHigh = table32(kFirstHigh), firstLow = table32(kFirstLow);
+    const __m256i secondHigh = table32(kSecondHigh), secondLow = table32(kSecondLow);
+    uint64_t single = 0, alnum = 0, space = 0;
     for (int k = 0; k < kWindow; k += 32) {
       __m256i* out = reinterpret_cast<__m256i*>(bytes.at + k);
       if (k >= count) {
@@ -240,32 +339,33 @@ struct Avx2 {
       const __m256i b = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars + k + 16)), top);
       const __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
       _mm256_store_si256(out, x);
-      const __m256i lf = eq32(x, '\n'), quote = eq32(x, '"'), slash = eq32(x, '/'), bang = eq32(x, '!');
-      const __m256i relational = _mm256_or_si256(in32(x, '<', '>'), bang);
-      const __m256i single = _mm256_or_si256(_mm256_or_si256(in32(x, '(', '-'), eq32(x, ';')),
-                                             _mm256_or_si256(eq32(x, '{'), eq32(x, '}')));
-      const __m256i digit = in32(x, '0', '9');
-      const __m256i alnum = _mm256_or_si256(digit, in32(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), 'a', 'z'));
-      const __m256i blank = _mm256_or_si256(eq32(x, ' '), lf);
-      const __m256i known =
-          _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(alnum, blank), _mm256_or_si256(quote, slash)),
-                          _mm256_or_si256(_mm256_or_si256(single, relational), eq32(x, '\0')));
-      m.lineFeed |= bits32(lf, k);
-      m.quote |= bits32(quote, k);
-      m.slash |= bits32(slash, k);
-      m.star |= bits32(eq32(x, '*'), k);
-      m.equals |= bits32(eq32(x, '='), k);
-      m.relational |= bits32(relational, k);
-      m.bang |= bits32(bang, k);
-      m.single |= bits32(single, k);
-      m.sign |= bits32(_mm256_or_si256(eq32(x, '+'), eq32(x, '-')), k);
-      m.alnum |= bits32(alnum, k);
-      m.digit |= bits32(digit, k);
-      m.dot |= bits32(eq32(x, '.'), k);
-      m.e |= bits32(eq32(x, 'e'), k);
-      m.blank |= bits32(blank, k);
-      m.known |= bits32(known, k);
+      const __m256i low = _mm256_and_si256(x, nibble);
+      const __m256i high = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
+      const __m256i first =
+          _mm256_and_si256(_mm256_shuffle_epi8(firstLow, low), _mm256_shuffle_epi8(firstHigh, high));
+      const __m256i second =
+          _mm256_and_si256(_mm256_shuffle_epi8(secondLow, low), _mm256_shuffle_epi8(secondHigh, high));
+      m.lineFeed |= plane32<0>(first) << k;
+      m.quote |= plane32<1>(first) << k;
+      m.slash |= plane32<2>(first) << k;
+      m.star |= plane32<3>(first) << k;
+      m.equals |= plane32<4>(first) << k;
+      m.bang |= plane32<5>(first) << k;
+      m.dot |= plane32<6>(first) << k;
+      m.e |= plane32<7>(first) << k;
+      m.relational |= plane32<0>(second) << k;
+      single |= (plane32<1>(second) | plane32<2>(second) | plane32<3>(second)) << k;
+      m.sign |= plane32<4>(second) << k;
+      m.digit |= plane32<5>(second) << k;
+      alnum |= (plane32<6>(second) | plane32<7>(second)) << k;
+      space |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(
+                   _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' '))))) << k;
     }
+    m.relational |= m.bang;
+    m.single = single;
+    m.alnum = alnum | m.digit;
+    m.blank = space | m.lineFeed;
+    m.known = m.alnum | m.blank | m.quote | m.slash | m.single | m.relational;
   }
 };
 
@@ -445,10 +545,10 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
       starts &= starts - 1;
       ends &= ends - 1;
       const int32_t length = e - s + 1;
-      const int32_t isWord = static_cast<int32_t>((wordStarts >> s) & 1);
-      const int32_t isDelimiter = static_cast<int32_t>((delimiterStarts >> s) & 1);
-      const int32_t keyword = isWord & static_cast<int32_t>(isKeyword(Isa::wordBytes(bytes.at + s, length)));
-      out.push_back(ints{length, base + s + 1, LT_CONSTANT - isDelimiter + isWord - 3 * keyword});
+      // Only a word's first bytes can be a keyword's: the others begin with a
+      // digit, a quote or a delimiter.
+      const int32_t kind = isKeyword(Isa::wordBytes(bytes.at + s, length)) ? LT_KEYWORD : kSpanKinds[bytes.at[s]];
+      out.push_back(ints{length, base + s + 1, kind});
     }
     if (toCharacters || (last && limit < avail)) {
       // The rare lexeme at the limit goes to the character loop; after it,
