@@ -28,13 +28,12 @@ void TextModel::checkLength(std::size_t total) {
   }
 }
 
-// Built straight from the one or two pieces, without zero-filling first: the
-// whole-text walk of Lines() makes one of these per line.
+// Sized once and filled from the one or two pieces: the whole-text walk of
+// Lines() makes one of these per line.
 std::u16string TextModel::Substr(int32_t pos, int32_t n) const {
   checkRange(pos, n, Length());
-  std::u16string out;
-  out.reserve(static_cast<std::size_t>(n));
-  chars_.ForEachPiece(pos, n, [&out](auto piece) { out.append(piece.begin(), piece.end()); });
+  std::u16string out(static_cast<std::size_t>(n), u'\0');
+  chars_.Copy(pos, std::span<char16_t>(out.data(), out.size()));
   return out;
 }
 
