@@ -308,6 +308,57 @@ void colourWholeTextSideBySide(benchmark::State& state) {
   state.counters["ProcessAllLines_over_rehighlight"] = theirSeconds / oursSeconds;
 }
 
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+/// Opening a text as an editor does, until its first frame is painted: the
+/// control takes the text, colours all of it and paints; QScintilla takes the
+/// text and paints, styling on the way only what it shows. A new widget for
+/// each iteration, the text already in memory.
+template <typename Side>
+void openToFirstFrame(benchmark::State& state) {
+  const std::u16string text = sourceOfLines(state.range(0));
+  double setSeconds = 0, colourSeconds = 0, paintSeconds = 0;
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    double set = 0, colour = 0, total = 0;  // the widgets' destruction is not timed
+    if constexpr (std::is_same_v<Side, Ours>) {
+      auto side = std::make_unique<Ondrel::Lumivex>();
+      Forms::RichTextView view{*side};
+      view.setFont(monospace());
+      side->Text(text);
+      const auto textSet = Clock::now();
+      side->ProcessAllLines();
+      const auto coloured = Clock::now();
+      PaintCounter paints{view.viewport()};
+      waitExposed(view);
+      untilPainted(paints, 0);
+      total = std::chrono::duration<double>(Clock::now() - begin).count();
+      set = std::chrono::duration<double>(textSet - begin).count();
+      colour = std::chrono::duration<double>(coloured - textSet).count();
+    } else {
+      QsciScintilla edit;
+      auto* lexer = new Bench::LexemeLexer(&edit);
+      lexer->setDefaultFont(monospace());
+      lexer->setFont(monospace(), -1);
+      edit.setLexer(lexer);
+      edit.setText(borrowed(text));
+      set = std::chrono::duration<double>(Clock::now() - begin).count();
+      PaintCounter paints{edit.viewport()};
+      waitExposed(edit);
+      untilPainted(paints, 0);
+      total = std::chrono::duration<double>(Clock::now() - begin).count();
+    }
+    setSeconds += set;
+    colourSeconds += colour;
+    paintSeconds += total - set - colour;
+    state.SetIterationTime(total);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["set_text_ms"] = setSeconds / n * 1e3;
+  state.counters["colour_ms"] = colourSeconds / n * 1e3;
+  state.counters["show_and_paint_ms"] = paintSeconds / n * 1e3;
+}
+#endif
+
 // --- peak memory, in a child process ---
 
 /// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
@@ -429,6 +480,14 @@ void registerAll() {
           ->Arg(lines)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
   }
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+  for (const char* name : {"OpenToFirstFrame10MB/ours", "OpenToFirstFrame10MB/QScintilla+custom"}) {
+    const bool ours = std::strstr(name, "ours") != nullptr;
+    benchmark::RegisterBenchmark(name, ours ? openToFirstFrame<Ours> : openToFirstFrame<Scintilla>)
+        ->Arg(linesOfTenMegabytes())->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+  }
+#endif
   benchmark::RegisterBenchmark("ColourWholeText10MB/ProcessAllLines_beside_rehighlight+handwritten",
                                colourWholeTextSideBySide)
       ->Arg(linesOfTenMegabytes())->UseManualTime()->MinTime(5.0)->Repetitions(3)->ReportAggregatesOnly(true)
