@@ -11,9 +11,9 @@
 // and the last, partial window is either copied into a zeroed buffer or read
 // with masked loads.
 #include <array>
-#include <initializer_list>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "scanner/lex.h"
@@ -46,7 +46,8 @@ struct WindowMasks {
   uint64_t dot = 0;
   uint64_t e = 0;      ///< the lower-case "e" of an exponent
   uint64_t blank = 0;  ///< " " and "\n"
-  uint64_t known = 0;  ///< every character but a stray one; "." is not among them
+  /// Every character but a stray one, "." and the zeros past the line's end.
+  uint64_t known = 0;
 };
 
 /// The window's characters as bytes, codes from 128 up as 127 (a stray
@@ -162,7 +163,7 @@ LUMIVEX_INLINE void classify16(__m128i x, int shift, WindowMasks& m) {
   const __m128i alnum = _mm_or_si128(digit, in(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z'));
   const __m128i blank = _mm_or_si128(eq(' '), lf);
   const __m128i known = _mm_or_si128(_mm_or_si128(_mm_or_si128(alnum, blank), _mm_or_si128(quote, slash)),
-                                     _mm_or_si128(_mm_or_si128(single, relational), eq('\0')));
+                                     _mm_or_si128(single, relational));
   m.lineFeed |= bits(lf);
   m.quote |= bits(quote);
   m.slash |= bits(slash);
@@ -182,13 +183,6 @@ LUMIVEX_INLINE void classify16(__m128i x, int shift, WindowMasks& m) {
 
 struct Sse2 {
   LUMIVEX_INLINE static uint64_t wordBytes(const uint8_t* bytes, int32_t n) { return firstBytes(bytes, n); }
-  /// The number of bits set, without the POPCNT instruction.
-  LUMIVEX_INLINE static int count(uint64_t bits) {
-    bits -= (bits >> 1) & 0x5555555555555555ull;
-    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
-  }
   /// Classifies the count characters at chars (the rest of the window as zeros).
   LUMIVEX_INLINE static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes, WindowMasks& m) {
     alignas(16) char16_t copy[kWindow];
@@ -315,7 +309,6 @@ struct Avx2 {
     std::memcpy(&v, bytes, sizeof v);
     return _bzhi_u64(v, static_cast<uint32_t>(8 * (n < 8 ? n : 8)));
   }
-  [[gnu::target(LUMIVEX_AVX2)]] static int count(uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }
 
   [[gnu::target(LUMIVEX_AVX2)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
                                                      WindowMasks& m) {
@@ -381,7 +374,6 @@ struct Avx512 {
   [[gnu::target(LUMIVEX_AVX512)]] static uint64_t wordBytes(const uint8_t* bytes, int32_t n) {
     return Avx2::wordBytes(bytes, n);
   }
-  [[gnu::target(LUMIVEX_AVX512)]] static int count(uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }
   /// Masked loads: the lanes past count are neither read nor anything but zero.
   [[gnu::target(LUMIVEX_AVX512)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
                                                        WindowMasks& m) {
@@ -413,7 +405,7 @@ struct Avx512 {
     m.dot = eq64(x, '.');
     m.e = eq64(x, 'e');
     m.blank = eq64(x, ' ') | m.lineFeed;
-    m.known = m.alnum | m.blank | m.quote | m.slash | m.single | m.relational | eq64(x, '\0');
+    m.known = m.alnum | m.blank | m.quote | m.slash | m.single | m.relational;
   }
 };
 
