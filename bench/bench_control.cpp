@@ -88,8 +88,12 @@ double secondsOfSyntaxAlone(const std::vector<std::u16string>& lines) {
 // Each iteration times ProcessAllLines and then, untimed by the framework, the
 // scan alone over the same lines, so the ratio compares runs made side by side
 // under the same load.
+// The second argument picks the corpus: 0 the predictable one, 1 the varied one.
 void BM_ProcessAllLines(benchmark::State& state) {
-  const std::u16string text = Bench::widen(Bench::generateSource(static_cast<std::size_t>(state.range(0))));
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  const std::u16string text =
+      Bench::widen(state.range(1) == 0 ? Bench::generateSource(bytes) : Bench::generateVariedSource(bytes));
+  state.SetLabel(state.range(1) == 0 ? "predictable" : "varied");
   Ondrel::Lumivex control;
   control.Text(text);
   const std::vector<std::u16string> lines = control.Lines();
@@ -109,7 +113,7 @@ void BM_ProcessAllLines(benchmark::State& state) {
   state.counters["ratio_to_syntax_alone"] = seconds / syntaxSeconds;
   state.counters["model_bytes_per_char"] = modelBytesPerChar(control);
 }
-BENCHMARK(BM_ProcessAllLines)->Arg(1 << 20)->Arg(10 << 20)->Apply(stableMs);
+BENCHMARK(BM_ProcessAllLines)->ArgsProduct({{1 << 20, 10 << 20}, {0, 1}})->Apply(stableMs);
 
 // The line scanner alone over the same lines, as a benchmark of its own.
 void BM_SyntaxAloneOverLines(benchmark::State& state) {
