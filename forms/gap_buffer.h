@@ -150,7 +150,7 @@ class GapBuffer {
   void AssignFrom(It first, It last, Index spare) {
     if (spare < 0) throw std::out_of_range("GapBuffer assign");
     const auto n = static_cast<Index>(std::distance(first, last));
-    std::unique_ptr<T[]> fresh = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(n + spare));
+    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
     std::copy(first, last, fresh.get());
     adopt(std::move(fresh), n, spare);
   }
