@@ -1,5 +1,5 @@
 // The control: one keystroke at growing text sizes, ProcessAllLines against the
-// line scanner alone, and the model's memory beyond the UTF-16 text.
+// line scanner alone, and the model's bytes per character (text, colours, gaps, line index).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,9 +35,9 @@ std::u16string textWithMiddleLine(std::size_t bytes, int32_t& caret) {
   return Bench::widen(source.substr(0, middle) + line + "\n" + source.substr(middle));
 }
 
-double bytesPerCharBeyondText(const Forms::RichTextBox& box) {
-  const auto length = static_cast<double>(box.TextLength());
-  return (static_cast<double>(box.Model().AllocatedBytes()) - 2.0 * length) / length;
+/// The model's bytes per character, text, colours, gaps and line index together.
+double modelBytesPerChar(const Forms::RichTextBox& box) {
+  return static_cast<double>(box.Model().AllocatedBytes()) / static_cast<double>(box.TextLength());
 }
 
 // Keystrokes alternate between typing "x" in the middle of the line and
@@ -62,7 +62,7 @@ void BM_Keystroke(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(control.Model().ColorIndexAt(caret));
   state.counters["text_chars"] = static_cast<double>(control.TextLength());
-  state.counters["bytes_per_char_beyond_utf16"] = bytesPerCharBeyondText(control);
+  state.counters["model_bytes_per_char"] = modelBytesPerChar(control);
 }
 BENCHMARK(BM_Keystroke)->Arg(10 << 10)->Arg(1 << 20)->Arg(10 << 20)->Apply(stable);
 
@@ -88,8 +88,12 @@ double secondsOfSyntaxAlone(const std::vector<std::u16string>& lines) {
 // Each iteration times ProcessAllLines and then, untimed by the framework, the
 // scan alone over the same lines, so the ratio compares runs made side by side
 // under the same load.
+// The second argument picks the corpus: 0 the predictable one, 1 the varied one.
 void BM_ProcessAllLines(benchmark::State& state) {
-  const std::u16string text = Bench::widen(Bench::generateSource(static_cast<std::size_t>(state.range(0))));
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  const std::u16string text =
+      Bench::widen(state.range(1) == 0 ? Bench::generateSource(bytes) : Bench::generateVariedSource(bytes));
+  state.SetLabel(state.range(1) == 0 ? "predictable" : "varied");
   Ondrel::Lumivex control;
   control.Text(text);
   const std::vector<std::u16string> lines = control.Lines();
@@ -107,9 +111,9 @@ void BM_ProcessAllLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   state.counters["syntax_alone_chars_per_s"] = chars / syntaxSeconds;
   state.counters["ratio_to_syntax_alone"] = seconds / syntaxSeconds;
-  state.counters["bytes_per_char_beyond_utf16"] = bytesPerCharBeyondText(control);
+  state.counters["model_bytes_per_char"] = modelBytesPerChar(control);
 }
-BENCHMARK(BM_ProcessAllLines)->Arg(1 << 20)->Arg(10 << 20)->Apply(stableMs);
+BENCHMARK(BM_ProcessAllLines)->ArgsProduct({{1 << 20, 10 << 20}, {0, 1}})->Apply(stableMs);
 
 // The line scanner alone over the same lines, as a benchmark of its own.
 void BM_SyntaxAloneOverLines(benchmark::State& state) {

@@ -91,22 +91,35 @@ const std::string& generated(std::size_t megabytes) {
   return megabytes == 1 ? one : megabytes == 4 ? four : ten;
 }
 
-// range(0): source size in MB.
-void BM_AnalyzeListingToFile(benchmark::State& state) {
+/// The source of a benchmark: range(0) its size in MB, range(1) its corpus
+/// (0 the predictable one, 1 the varied one, 10 MB only), and its file.
+struct Sized {
+  const std::string& source;
+  std::u16string file;
+};
+Sized sizedSource(benchmark::State& state) {
+  static const std::string variedTen = Bench::generateVariedSource(std::size_t{10} << 20);
   const auto mb = static_cast<std::size_t>(state.range(0));
-  const std::string& source = generated(mb);
-  const auto in = sourceFile("source-" + std::to_string(mb) + ".lum", source);
-  scanFile(state, in, (scratch() / "listing.txt").u16string(), source.size());
+  const bool varied = state.range(1) == 1;
+  state.SetLabel(varied ? "varied" : "predictable");
+  const std::string& source = varied ? variedTen : generated(mb);
+  return {source, sourceFile((varied ? "varied-" : "source-") + std::to_string(mb) + ".lum", source)};
 }
-BENCHMARK(BM_AnalyzeListingToFile)->Arg(1)->Arg(10)->Apply(stable);
+
+void sizes(benchmark::internal::Benchmark* b) { b->Args({1, 0})->Args({10, 0})->Args({10, 1}); }
+
+// range(0): source size in MB, range(1): the corpus.
+void BM_AnalyzeListingToFile(benchmark::State& state) {
+  const Sized in = sizedSource(state);
+  scanFile(state, in.file, (scratch() / "listing.txt").u16string(), in.source.size());
+}
+BENCHMARK(BM_AnalyzeListingToFile)->Apply(sizes)->Apply(stable);
 
 void BM_AnalyzeListingToDevNull(benchmark::State& state) {
-  const auto mb = static_cast<std::size_t>(state.range(0));
-  const std::string& source = generated(mb);
-  const auto in = sourceFile("source-" + std::to_string(mb) + ".lum", source);
-  scanFile(state, in, u"/dev/null", source.size());
+  const Sized in = sizedSource(state);
+  scanFile(state, in.file, u"/dev/null", in.source.size());
 }
-BENCHMARK(BM_AnalyzeListingToDevNull)->Arg(1)->Arg(10)->Apply(stable);
+BENCHMARK(BM_AnalyzeListingToDevNull)->Apply(sizes)->Apply(stable);
 
 /// Silences std::cerr while it lives (a stream without a buffer writes nothing).
 struct QuietStderr {
@@ -123,13 +136,11 @@ struct QuietStderr {
 // The scan alone: a listing that cannot be opened fails every write at once, so
 // no line is formatted or flushed (the result is 1, its "err" is silenced).
 void BM_AnalyzeWithoutListing(benchmark::State& state) {
-  const auto mb = static_cast<std::size_t>(state.range(0));
-  const std::string& source = generated(mb);
-  const auto in = sourceFile("source-" + std::to_string(mb) + ".lum", source);
+  const Sized in = sizedSource(state);
   const QuietStderr quiet;
-  scanFile(state, in, (scratch() / "no-such-dir" / "listing.txt").u16string(), source.size(), 1);
+  scanFile(state, in.file, (scratch() / "no-such-dir" / "listing.txt").u16string(), in.source.size(), 1);
 }
-BENCHMARK(BM_AnalyzeWithoutListing)->Arg(1)->Arg(10)->Apply(stable);
+BENCHMARK(BM_AnalyzeWithoutListing)->Apply(sizes)->Apply(stable);
 
 /// Writes the listing's lines to a real file as Analyze must: each line put
 /// into the stream and flushed at once.

@@ -1,4 +1,8 @@
-// Line scanner throughput on about 1 MB of realistic lines, beside an re2c
+// Line scanner throughput on two corpora of about 1 MB each: the predictable
+// one (a dozen fixed statements, which the branch predictor learns) and the
+// varied one (random names, numbers, expressions, comments and texts). On each,
+// Syntax on every path this processor has (the block paths and the character
+// loop) beside an re2c
 // scanner of the same lexemes over the same 16-bit lines, a flex (--full)
 // scanner of the same lexemes over the whole 8-bit text, and the floor of one
 // pass of a 128-entry class table over the same characters; and on one line of
@@ -15,14 +19,19 @@
 #include "bench/corpus.h"
 #include "bench/peers/peer_scanners.h"
 #include "scanner/lex.h"
+#include "scanner/line_scanner_path.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The corpus: about 1 MB of generated source, as one text and as lines.
+/// The two corpora: 0 the predictable one, 1 the varied one.
+constexpr int kPredictable = 0, kVaried = 1;
+
+/// A corpus: about 1 MB of generated source, as one text and as lines.
 struct Corpus {
-  std::string text = Bench::generateSource(std::size_t{1} << 20);
+  explicit Corpus(std::string source) : text(std::move(source)) {}
+  std::string text;
   std::u16string wide = Bench::widen(text);
   std::vector<std::u16string> lines = linesOf(wide);
   /// The same statements as one line of 1,000,000 characters.
@@ -50,9 +59,10 @@ struct Corpus {
   }
 };
 
-const Corpus& corpus() {
-  static const Corpus c;
-  return c;
+const Corpus& corpus(int which) {
+  static const Corpus predictable(Bench::generateSource(std::size_t{1} << 20));
+  static const Corpus varied(Bench::generateVariedSource(std::size_t{1} << 20));
+  return which == kVaried ? varied : predictable;
 }
 
 bool sameSpan(const Lex::ints& a, const Lex::ints& b) {
@@ -125,8 +135,8 @@ std::size_t scanWithRe2c(const std::vector<std::u16string>& lines) {
 
 /// The whole text in one flex scan; flex writes into its buffer, so it scans
 /// a copy that ends in its two zeros.
-std::size_t scanWithFlex(std::vector<char>& buffer, std::vector<Peers::TextSpan>& out) {
-  const std::string& text = corpus().text;
+std::size_t scanWithFlex(const Corpus& c, std::vector<char>& buffer, std::vector<Peers::TextSpan>& out) {
+  const std::string& text = c.text;
   std::memcpy(buffer.data(), text.data(), text.size());
   buffer[text.size()] = buffer[text.size() + 1] = 0;
   out.clear();
@@ -151,32 +161,57 @@ uint64_t tablePass(const std::vector<std::u16string>& lines) {
   return sum;
 }
 
-/// True when both peers give, line for line, exactly the spans of Syntax.
-bool peersAgree(std::string& why) {
-  const Corpus& c = corpus();
+/// The line scanner's paths that this processor runs.
+std::vector<Lex::LineScannerPath> pathsHere() {
+  std::vector<Lex::LineScannerPath> paths;
+  for (const Lex::LineScannerPath path : Lex::kLineScannerPaths) {
+    if (Lex::lineScannerPathAvailable(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+/// True when both peers, and Syntax on every path, give line for line exactly
+/// the spans of Syntax on the character loop.
+bool peersAgree(const Corpus& c, std::string& why) {
   std::vector<char> buffer(c.text.size() + 2);
   std::vector<Peers::TextSpan> flexSpans;
-  scanWithFlex(buffer, flexSpans);
+  scanWithFlex(c, buffer, flexSpans);
   std::size_t flexAt = 0;
+  const Lex::LineScannerPath chosen = Lex::lineScannerPath();
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
-    Lex::LexAnalyser record;
     std::vector<Lex::ints> ours;
-    std::vector<Lex::ints> re2c;
+    Lex::setLineScannerPath(Lex::LineScannerPath::Characters);
+    Lex::LexAnalyser record;
     record.Syntax(c.lines[i].c_str(), ours);
+    for (const Lex::LineScannerPath path : pathsHere()) {
+      Lex::setLineScannerPath(path);
+      Lex::LexAnalyser other;
+      std::vector<Lex::ints> spans;
+      other.Syntax(c.lines[i].c_str(), spans);
+      if (!std::equal(ours.begin(), ours.end(), spans.begin(), spans.end(), sameSpan)) {
+        why = "the path " + std::string(Lex::nameOf(path)) + " differs on line " + std::to_string(i);
+        Lex::setLineScannerPath(chosen);
+        return false;
+      }
+    }
+    std::vector<Lex::ints> re2c;
     Peers::re2cSyntax(c.lines[i].c_str(), re2c);
     if (!std::equal(ours.begin(), ours.end(), re2c.begin(), re2c.end(), sameSpan)) {
       why = "re2c differs on line " + std::to_string(i);
+      Lex::setLineScannerPath(chosen);
       return false;
     }
     for (const Lex::ints& s : ours) {
       if (flexAt >= flexSpans.size() || flexSpans[flexAt].line != static_cast<int32_t>(i) ||
           !sameSpan(flexSpans[flexAt].span, s)) {
         why = "flex differs on line " + std::to_string(i);
+        Lex::setLineScannerPath(chosen);
         return false;
       }
       ++flexAt;
     }
   }
+  Lex::setLineScannerPath(chosen);
   if (flexAt != flexSpans.size()) {
     why = "flex gives more spans";
     return false;
@@ -184,11 +219,11 @@ bool peersAgree(std::string& why) {
   return true;
 }
 
-bool checkedPeers(benchmark::State& state) {
-  static std::string why;
-  static const bool agree = peersAgree(why);
-  if (!agree) state.SkipWithError(why.c_str());
-  return agree;
+bool checkedPeers(benchmark::State& state, int which) {
+  static std::string why[2];
+  static const bool agree[2] = {peersAgree(corpus(kPredictable), why[0]), peersAgree(corpus(kVaried), why[1])};
+  if (!agree[which]) state.SkipWithError(why[which].c_str());
+  return agree[which];
 }
 
 void reportChars(benchmark::State& state, std::size_t chars, std::size_t spans) {
@@ -196,44 +231,59 @@ void reportChars(benchmark::State& state, std::size_t chars, std::size_t spans) 
   state.counters["spans"] = static_cast<double>(spans);
 }
 
-void BM_SyntaxRealisticLines(benchmark::State& state) {
+const char* corpusName(int which) { return which == kVaried ? "varied" : "predictable"; }
+
+/// Syntax on the path the processor chose (or LUMIVEX_LINE_SCANNER forced).
+void BM_SyntaxLines(benchmark::State& state) {
+  const Corpus& c = corpus(static_cast<int>(state.range(0)));
+  state.SetLabel(std::string(corpusName(static_cast<int>(state.range(0)))) + ", path " +
+                 std::string(Lex::nameOf(Lex::lineScannerPath())));
   std::size_t spans = 0;
-  for (auto _ : state) spans = scanWithSyntax(corpus().lines);
-  reportChars(state, corpus().wide.size(), spans);
+  for (auto _ : state) spans = scanWithSyntax(c.lines);
+  reportChars(state, c.wide.size(), spans);
 }
 
-void BM_Re2cRealisticLines(benchmark::State& state) {
-  if (!checkedPeers(state)) return;
+void BM_Re2cLines(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  if (!checkedPeers(state, which)) return;
+  state.SetLabel(corpusName(which));
   std::size_t spans = 0;
-  for (auto _ : state) spans = scanWithRe2c(corpus().lines);
-  reportChars(state, corpus().wide.size(), spans);
+  for (auto _ : state) spans = scanWithRe2c(corpus(which).lines);
+  reportChars(state, corpus(which).wide.size(), spans);
 }
 
 void BM_FlexWholeText(benchmark::State& state) {
-  if (!checkedPeers(state)) return;
-  std::vector<char> buffer(corpus().text.size() + 2);
+  const int which = static_cast<int>(state.range(0));
+  if (!checkedPeers(state, which)) return;
+  state.SetLabel(corpusName(which));
+  const Corpus& c = corpus(which);
+  std::vector<char> buffer(c.text.size() + 2);
   std::vector<Peers::TextSpan> out;
   std::size_t spans = 0;
-  for (auto _ : state) spans = scanWithFlex(buffer, out);
-  reportChars(state, corpus().text.size(), spans);
+  for (auto _ : state) spans = scanWithFlex(c, buffer, out);
+  reportChars(state, c.text.size(), spans);
 }
 
 void BM_TablePassFloor(benchmark::State& state) {
-  for (auto _ : state) tablePass(corpus().lines);
-  reportChars(state, corpus().wide.size(), 0);
+  const Corpus& c = corpus(static_cast<int>(state.range(0)));
+  state.SetLabel(corpusName(static_cast<int>(state.range(0))));
+  for (auto _ : state) tablePass(c.lines);
+  reportChars(state, c.wide.size(), 0);
 }
 
 // One line of 1,000,000 characters: the cost per character must stay that of
 // the short lines (no path that rescans the line).
 void BM_SyntaxOneLongLine(benchmark::State& state) {
+  const Corpus& c = corpus(static_cast<int>(state.range(0)));
+  state.SetLabel(corpusName(static_cast<int>(state.range(0))));
   std::vector<Lex::ints> spans;
   for (auto _ : state) {
     spans.clear();
     Lex::LexAnalyser r;
-    r.Syntax(corpus().longLine.c_str(), spans);
+    r.Syntax(c.longLine.c_str(), spans);
     benchmark::DoNotOptimize(spans.data());
   }
-  reportChars(state, corpus().longLine.size(), spans.size());
+  reportChars(state, c.longLine.size(), spans.size());
 }
 
 double secondsOf(auto&& work) {
@@ -243,10 +293,16 @@ double secondsOf(auto&& work) {
 }
 
 // All of them in turn in every iteration, so that the ratios compare runs made
-// side by side under the same load of the machine.
+// side by side under the same load of the machine: Syntax on every path the
+// processor has, fresh record and list per line and the scan alone, beside
+// re2c, flex, the table pass and the no-scan floor.
 void BM_SideBySide(benchmark::State& state) {
-  if (!checkedPeers(state)) return;
-  const Corpus& c = corpus();
+  const int which = static_cast<int>(state.range(0));
+  if (!checkedPeers(state, which)) return;
+  state.SetLabel(corpusName(which));
+  const Corpus& c = corpus(which);
+  const Lex::LineScannerPath chosen = Lex::lineScannerPath();
+  const std::vector<Lex::LineScannerPath> paths = pathsHere();
   std::vector<char> buffer(c.text.size() + 2);
   std::vector<Peers::TextSpan> flexOut;
   std::vector<std::vector<Lex::ints>> known(c.lines.size());
@@ -254,51 +310,77 @@ void BM_SideBySide(benchmark::State& state) {
     Lex::LexAnalyser record;
     record.Syntax(c.lines[i].c_str(), known[i]);
   }
-  double syntax = 0, re2c = 0, flex = 0, floor = 0, longLine = 0;
-  double syntaxAlone = 0, re2cAlone = 0, emitOnly = 0;
+  std::vector<double> syntax(paths.size()), alone(paths.size()), longLine(paths.size());
+  double re2c = 0, flex = 0, floor = 0, re2cAlone = 0, emitOnly = 0;
   for (auto _ : state) {
-    syntaxAlone += secondsOf([&] {
-      Lex::LexAnalyser record;
-      scanAlone(c.lines, [&record](const char16_t* line, std::vector<Lex::ints>& out) { record.Syntax(line, out); });
-    });
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      Lex::setLineScannerPath(paths[k]);
+      alone[k] += secondsOf([&] {
+        Lex::LexAnalyser record;
+        scanAlone(c.lines, [&record](const char16_t* line, std::vector<Lex::ints>& out) { record.Syntax(line, out); });
+      });
+      syntax[k] += secondsOf([&] { scanWithSyntax(c.lines); });
+      longLine[k] += secondsOf([&] {
+        std::vector<Lex::ints> spans;
+        Lex::LexAnalyser r;
+        r.Syntax(c.longLine.c_str(), spans);
+        benchmark::DoNotOptimize(spans.data());
+      });
+    }
     re2cAlone += secondsOf([&] { scanAlone(c.lines, Peers::re2cSyntax); });
     emitOnly += secondsOf([&] { emitKnownSpans(known, c.lines); });
-    syntax += secondsOf([&] { scanWithSyntax(c.lines); });
     re2c += secondsOf([&] { scanWithRe2c(c.lines); });
-    flex += secondsOf([&] { scanWithFlex(buffer, flexOut); });
+    flex += secondsOf([&] { scanWithFlex(c, buffer, flexOut); });
     floor += secondsOf([&] { tablePass(c.lines); });
-    longLine += secondsOf([&] {
-      std::vector<Lex::ints> spans;
-      Lex::LexAnalyser r;
-      r.Syntax(c.longLine.c_str(), spans);
-      benchmark::DoNotOptimize(spans.data());
-    });
   }
+  Lex::setLineScannerPath(chosen);
   const double n = static_cast<double>(state.iterations());
   const double chars = static_cast<double>(c.wide.size()) * n;
-  state.counters["syntax_Mchar_s"] = chars / syntax / 1e6;
+  const double lines = static_cast<double>(c.lines.size()) * n;
   state.counters["re2c_Mchar_s"] = chars / re2c / 1e6;
+  state.counters["re2c_ns_line"] = re2c / lines * 1e9;
   state.counters["flex_Mchar_s"] = static_cast<double>(c.text.size()) * n / flex / 1e6;
   state.counters["floor_Mchar_s"] = chars / floor / 1e6;
-  state.counters["syntax_over_re2c"] = re2c / syntax;
-  // The scan alone, without a record or list made per line; and the most any
-  // scanner called as the control calls it could reach over re2c.
-  state.counters["alone_syntax_over_re2c"] = re2cAlone / syntaxAlone;
+  // The most any scanner called as the control calls it could reach over re2c.
   state.counters["emit_only_Mchar_s"] = chars / emitOnly / 1e6;
   state.counters["emit_only_over_re2c"] = re2c / emitOnly;
-  state.counters["syntax_over_flex"] = (flex / static_cast<double>(c.text.size())) / (syntax / static_cast<double>(c.wide.size()));
-  state.counters["long_over_short_per_char"] =
-      (longLine / static_cast<double>(c.longLine.size())) / (syntax / static_cast<double>(c.wide.size()));
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    const std::string name(Lex::nameOf(paths[k]));
+    state.counters[name + "_Mchar_s"] = chars / syntax[k] / 1e6;
+    state.counters[name + "_ns_line"] = syntax[k] / lines * 1e9;
+    state.counters[name + "_over_re2c"] = re2c / syntax[k];
+    // The scan alone, without a record or list made per line.
+    state.counters[name + "_alone_over_re2c"] = re2cAlone / alone[k];
+    state.counters[name + "_over_flex"] =
+        (flex / static_cast<double>(c.text.size())) / (syntax[k] / static_cast<double>(c.wide.size()));
+    state.counters[name + "_long_over_short_per_char"] =
+        (longLine[k] / static_cast<double>(c.longLine.size())) / (syntax[k] / static_cast<double>(c.wide.size()));
+  }
+}
+
+/// Statistics of the corpus: characters and spans a line.
+void BM_CorpusShape(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  state.SetLabel(corpusName(which));
+  const Corpus& c = corpus(which);
+  std::size_t spans = 0;
+  for (auto _ : state) spans = scanWithSyntax(c.lines);
+  const auto lines = static_cast<double>(c.lines.size());
+  state.counters["lines"] = lines;
+  state.counters["chars_per_line"] = static_cast<double>(c.wide.size()) / lines;
+  state.counters["spans_per_line"] = static_cast<double>(spans) / lines;
 }
 
 // Long enough a minimum time, and repetitions reported as their median, for
 // stable figures on a shared machine.
 void stable(benchmark::internal::Benchmark* b) {
-  b->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+  b->Arg(kPredictable)->Arg(kVaried)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+      benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_SyntaxRealisticLines)->Apply(stable);
-BENCHMARK(BM_Re2cRealisticLines)->Apply(stable);
+BENCHMARK(BM_CorpusShape)->Arg(kPredictable)->Arg(kVaried)->Iterations(1);
+BENCHMARK(BM_SyntaxLines)->Apply(stable);
+BENCHMARK(BM_Re2cLines)->Apply(stable);
 BENCHMARK(BM_FlexWholeText)->Apply(stable);
 BENCHMARK(BM_TablePassFloor)->Apply(stable);
 BENCHMARK(BM_SyntaxOneLongLine)->Apply(stable);

@@ -6,7 +6,10 @@
 // process of its own. The highlighter comes in two kinds: regular-expression
 // rules, the common Qt way, and a hand-written character loop over the same
 // lexemes, the strongest Qt peer. On a text of 10 MB, ProcessAllLines and
-// rehighlight() with the hand-written highlighter also run side by side.
+// rehighlight() with the hand-written highlighter also run side by side. Where
+// QScintilla is found, a QsciScintilla with a hand-written custom lexer of the
+// same lexemes is a peer as well (keystroke, paint, colouring, memory); every
+// peer is first checked to colour each character as the control does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -36,6 +39,11 @@
 #include "bench/rule_highlighter.h"
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+#include <Qsci/qsciscintilla.h>
+
+#include "bench/scintilla_lexer.h"
+#endif
 
 namespace {
 
@@ -143,6 +151,48 @@ bool sameColours(const Ours& ours, const Theirs<Highlighter>& theirs, int32_t li
   }
   return true;
 }
+
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+/// QsciScintilla with the hand-written custom lexer, the whole text styled.
+struct Scintilla {
+  QsciScintilla edit;
+  Bench::LexemeLexer* lexer = new Bench::LexemeLexer(&edit);  // owned by the editor
+  PaintCounter paints{edit.viewport()};
+  int64_t chars;
+
+  explicit Scintilla(const std::u16string& text) : chars(static_cast<int64_t>(text.size())) {
+    lexer->setDefaultFont(monospace());
+    lexer->setFont(monospace(), -1);
+    edit.setLexer(lexer);
+    edit.setText(borrowed(text));
+    edit.recolor();
+    waitExposed(edit);
+  }
+  QWidget* keyTarget() { return &edit; }
+  QWidget* surface() { return edit.viewport(); }
+  void placeCaret(int32_t line, int32_t column) {
+    edit.setCursorPosition(line, column);
+    edit.ensureCursorVisible();
+  }
+  void colourAll() { edit.recolor(); }
+};
+
+/// True when the first lines of the QScintilla peer show every character in
+/// the colour the control gave it (the text is ASCII: a byte is a character).
+bool sameColours(const Ours& ours, const Scintilla& theirs, int32_t lines) {
+  const Forms::TextModel& model = ours.box.Model();
+  auto& edit = const_cast<QsciScintilla&>(theirs.edit);
+  for (int32_t line = 0; line < lines && line < model.LineCount(); ++line) {
+    const int32_t start = model.LineStart(line);
+    const auto at = static_cast<unsigned long>(edit.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line));
+    for (int32_t i = 0; start + i < model.LineEnd(line); ++i) {
+      const auto style = static_cast<int>(edit.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, at + static_cast<unsigned long>(i)));
+      if (model.ColorAt(start + i).ToArgb() != theirs.lexer->defaultColor(style).rgba()) return false;
+    }
+  }
+  return true;
+}
+#endif
 
 /// The fixture of one kind, kept from one benchmark to the next of the same size.
 template <typename Side>
@@ -258,6 +308,57 @@ void colourWholeTextSideBySide(benchmark::State& state) {
   state.counters["ProcessAllLines_over_rehighlight"] = theirSeconds / oursSeconds;
 }
 
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+/// Opening a text as an editor does, until its first frame is painted: the
+/// control takes the text, colours all of it and paints; QScintilla takes the
+/// text and paints, styling on the way only what it shows. A new widget for
+/// each iteration, the text already in memory.
+template <typename Side>
+void openToFirstFrame(benchmark::State& state) {
+  const std::u16string text = sourceOfLines(state.range(0));
+  double setSeconds = 0, colourSeconds = 0, paintSeconds = 0;
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    double set = 0, colour = 0, total = 0;  // the widgets' destruction is not timed
+    if constexpr (std::is_same_v<Side, Ours>) {
+      auto side = std::make_unique<Ondrel::Lumivex>();
+      Forms::RichTextView view{*side};
+      view.setFont(monospace());
+      side->Text(text);
+      const auto textSet = Clock::now();
+      side->ProcessAllLines();
+      const auto coloured = Clock::now();
+      PaintCounter paints{view.viewport()};
+      waitExposed(view);
+      untilPainted(paints, 0);
+      total = std::chrono::duration<double>(Clock::now() - begin).count();
+      set = std::chrono::duration<double>(textSet - begin).count();
+      colour = std::chrono::duration<double>(coloured - textSet).count();
+    } else {
+      QsciScintilla edit;
+      auto* lexer = new Bench::LexemeLexer(&edit);
+      lexer->setDefaultFont(monospace());
+      lexer->setFont(monospace(), -1);
+      edit.setLexer(lexer);
+      edit.setText(borrowed(text));
+      set = std::chrono::duration<double>(Clock::now() - begin).count();
+      PaintCounter paints{edit.viewport()};
+      waitExposed(edit);
+      untilPainted(paints, 0);
+      total = std::chrono::duration<double>(Clock::now() - begin).count();
+    }
+    setSeconds += set;
+    colourSeconds += colour;
+    paintSeconds += total - set - colour;
+    state.SetIterationTime(total);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["set_text_ms"] = setSeconds / n * 1e3;
+  state.counters["colour_ms"] = colourSeconds / n * 1e3;
+  state.counters["show_and_paint_ms"] = paintSeconds / n * 1e3;
+}
+#endif
+
 // --- peak memory, in a child process ---
 
 /// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
@@ -296,6 +397,13 @@ int memoryChild(const char* side, int64_t lines) {
   std::unique_ptr<Ours> ours;
   std::unique_ptr<Theirs<Bench::RuleHighlighter>> rules;
   std::unique_ptr<Theirs<Bench::LexemeHighlighter>> handwritten;
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+  std::unique_ptr<Scintilla> scintilla;
+  if (std::strcmp(side, "qscintilla") == 0) {
+    scintilla = std::make_unique<Scintilla>(text);
+    scintilla->surface()->repaint();
+  } else
+#endif
   if (std::strcmp(side, "ours") == 0) {
     ours = std::make_unique<Ours>(text);
     ours->surface()->repaint();
@@ -360,11 +468,26 @@ void registerAll() {
     whole("ColourWholeText/ProcessAllLines", colourWholeText<Ours>);
     whole("ColourWholeText/rehighlight+rules", colourWholeText<Rules>);
     whole("ColourWholeText/rehighlight+handwritten", colourWholeText<Handwritten>);
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+    keystroke("KeystrokeToFrame/QScintilla+custom", keystrokeToFrame<Scintilla>);
+    paint("FullViewportPaint/QScintilla+custom", fullViewportPaint<Scintilla>);
+    whole("ColourWholeText/QScintilla+custom", colourWholeText<Scintilla>);
+    benchmark::RegisterBenchmark("PeakMemory/qscintilla", peakMemory, "qscintilla")
+        ->Arg(lines)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
     for (const char* side : {"ours", "rules", "handwritten"}) {
       benchmark::RegisterBenchmark((std::string("PeakMemory/") + side).c_str(), peakMemory, side)
           ->Arg(lines)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
   }
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+  for (const char* name : {"OpenToFirstFrame10MB/ours", "OpenToFirstFrame10MB/QScintilla+custom"}) {
+    const bool ours = std::strstr(name, "ours") != nullptr;
+    benchmark::RegisterBenchmark(name, ours ? openToFirstFrame<Ours> : openToFirstFrame<Scintilla>)
+        ->Arg(linesOfTenMegabytes())->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+  }
+#endif
   benchmark::RegisterBenchmark("ColourWholeText10MB/ProcessAllLines_beside_rehighlight+handwritten",
                                colourWholeTextSideBySide)
       ->Arg(linesOfTenMegabytes())->UseManualTime()->MinTime(5.0)->Repetitions(3)->ReportAggregatesOnly(true)
@@ -389,5 +512,8 @@ int main(int argc, char** argv) {
   fixtureSlot<Ours>().reset();
   fixtureSlot<Theirs<Bench::RuleHighlighter>>().reset();
   fixtureSlot<Theirs<Bench::LexemeHighlighter>>().reset();
+#if defined(LUMIVEX_BENCH_QSCINTILLA)
+  fixtureSlot<Scintilla>().reset();
+#endif
   return 0;
 }

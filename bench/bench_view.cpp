@@ -114,7 +114,10 @@ Forms::RichTextView& keyTarget(EditorShown& editor) { return editor.view(); }
 Forms::RichTextView& keyTarget(ViewAlone& alone) { return alone.view; }
 
 /// Types a key and takes it back, alternately, in the middle of the middle
-/// of 1,000,000 lines; each key is timed from its event to the end of its frame.
+/// of 1,000,000 lines; each key is timed from its event to the end of its
+/// frame. A character goes back by Backspace; a line break, which Enter
+/// follows with the line's indentation, by Ctrl+Z. typed_median_us is the
+/// median of the typed keys alone.
 template <typename Side>
 void keystroke(benchmark::State& state, bool lineBreak) {
   std::unique_ptr<Side>& side = millionLines<Side>();
@@ -125,6 +128,7 @@ void keystroke(benchmark::State& state, bool lineBreak) {
   }
   side->caretAt(500'000, 10);
   std::vector<double> samples;
+  std::vector<double> typed;
   bool typeNext = true;
   for (auto _ : state) {
     const int before = side->paints.count;
@@ -132,6 +136,8 @@ void keystroke(benchmark::State& state, bool lineBreak) {
     if (typeNext) {
       sendKey(&keyTarget(*side), lineBreak ? Qt::Key_Return : Qt::Key_X, Qt::NoModifier,
               lineBreak ? QStringLiteral("\r") : QStringLiteral("x"));
+    } else if (lineBreak) {
+      sendKey(&keyTarget(*side), Qt::Key_Z, Qt::ControlModifier);
     } else {
       sendKey(&keyTarget(*side), Qt::Key_Backspace);
     }
@@ -139,9 +145,11 @@ void keystroke(benchmark::State& state, bool lineBreak) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     samples.push_back(seconds);
+    if (typeNext) typed.push_back(seconds);
     typeNext = !typeNext;
   }
   state.counters["median_us"] = median(samples) * 1e6;
+  state.counters["typed_median_us"] = median(typed) * 1e6;
 }
 
 /// A shown empty editor opens a 10 MB file (reading and decoding it, the

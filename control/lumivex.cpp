@@ -58,6 +58,9 @@ class Lumivex::PaintHold {
 Lumivex::Lumivex() {
   TextChangeColors({&SyntaxSettings::m_colorKeywords, &SyntaxSettings::m_colorDelimiter,
                     &SyntaxSettings::m_colorDecimal, &SyntaxSettings::m_colorIdent, &m_colorComment});
+  // The box keeps its listeners for its life, as long as this control's; this
+  // one is the first, so every host's listener sees the lines recoloured.
+  Edited += [this](const Forms::TextChange& change) { RecolourEdit(change); };
 }
 
 SyntaxSettings& Lumivex::Settings() { return m_settings; }

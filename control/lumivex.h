@@ -39,6 +39,17 @@ class Lumivex : public Forms::RichTextBox {
   /// for a host that knows which lines an edit touched.
   void ProcessLines(int32_t firstLine, int32_t lastLine);
 
+  // --- the lines an edit touched: on unless a host turns it off ---
+
+  /// When on (the default), every edit of the text through SelectedText, Undo
+  /// or Redo is followed, once the text-changed hook has recoloured the
+  /// caret's line, by the recolouring of the other lines its new text covers:
+  /// the line above after a line break, every line of a multi-line paste,
+  /// undo, redo or replace. A whole new text (Text) is left to
+  /// ProcessAllLines. Off, only the caret's line is recoloured.
+  void RecolourEditedLines(bool on) { m_bRecolourEdits = on; }
+  bool RecolourEditedLines() const { return m_bRecolourEdits; }
+
   // --- comments across lines: off unless a host turns them on ---
 
   /// When on, a line that begins inside a comment opened on a line above is
@@ -81,6 +92,9 @@ class Lumivex : public Forms::RichTextBox {
   /// Makes line i of the model's line index the current line (copied into
   /// m_strLine) and recolours it.
   void ProcessIndexedLine(int32_t i);
+  /// After an edit and its text-changed hook: recolours the lines the edit's
+  /// new text covers other than the caret's, when RecolourEditedLines is on.
+  void RecolourEdit(const Forms::TextChange& change);
   /// Follows a change of the text in the whole-text analysis.
   void FollowChange(const Forms::TextChange& change);
   /// Recolours the lines up to `throughLine` whose start state changed.
@@ -93,6 +107,7 @@ class Lumivex : public Forms::RichTextBox {
   /// The model line that the current line is, for comments across lines.
   int32_t m_nLine = 0;
   bool m_bListening = false;
+  bool m_bRecolourEdits = true;
 
   static inline bool m_bPaint = true;  ///< false while a recolouring is in progress
   static inline std::u16string m_strLine;  ///< the current line, without its "\n"

@@ -1,7 +1,9 @@
-// Character classes of UTF-16 code units: surrogates, word characters, bidirectional controls.
+// Character classes of UTF-16 code units (surrogates, word characters, bidirectional controls) and their decoding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Forms {
 
@@ -12,6 +14,22 @@ constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 /// The code point of a surrogate pair; requires IsHighSurrogate(high) and IsLowSurrogate(low).
 constexpr char32_t CombineSurrogates(char16_t high, char16_t low) {
   return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+}
+
+/// One character of a UTF-16 text: its code point and how many code units it
+/// takes (2 for a surrogate pair; a lone surrogate is one character of its own).
+struct Decoded {
+  char32_t code = 0;
+  int units = 1;
+};
+
+/// The character that begins at text[i], i < text.size().
+constexpr Decoded DecodeAt(std::u16string_view text, std::size_t i) {
+  const char16_t c = text[i];
+  if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+    return {CombineSurrogates(c, text[i + 1]), 2};
+  }
+  return {c, 1};
 }
 
 /// Letters, digits and '_' of ASCII, and every code unit from U+0080 on except

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -97,6 +98,15 @@ class GapBuffer {
     grew(n);
   }
 
+  /// Inserts the values [first, last), converted to T, before element pos.
+  template <typename It>
+  void InsertFrom(Index pos, It first, It last) {
+    const auto n = static_cast<Index>(std::distance(first, last));
+    prepareInsert(pos, n);
+    std::copy(first, last, body_.get() + part1Length_);
+    grew(n);
+  }
+
   /// Inserts n copies of value before element pos.
   void InsertValue(Index pos, Index n, T value) {
     prepareInsert(pos, n);
@@ -131,6 +141,17 @@ class GapBuffer {
     if (n < 0 || spare < 0) throw std::out_of_range("GapBuffer assign");
     std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
     std::fill(fresh.get(), fresh.get() + n, value);
+    adopt(std::move(fresh), n, spare);
+  }
+
+  /// Replaces the contents with the values [first, last), converted to T, and
+  /// a gap of spare slots at the end.
+  template <typename It>
+  void AssignFrom(It first, It last, Index spare) {
+    if (spare < 0) throw std::out_of_range("GapBuffer assign");
+    const auto n = static_cast<Index>(std::distance(first, last));
+    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
+    std::copy(first, last, fresh.get());
     adopt(std::move(fresh), n, spare);
   }
 

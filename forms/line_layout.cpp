@@ -63,14 +63,6 @@ int CellsOf(char32_t c) {
   return category == UTF8PROC_CATEGORY_CN ? 1 : 0;
 }
 
-Decoded DecodeAt(std::u16string_view text, std::size_t i) {
-  const char16_t c = text[i];
-  if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-    return {CombineSurrogates(c, text[i + 1]), 2};
-  }
-  return {c, 1};
-}
-
 int64_t ColumnsOf(std::u16string_view text) {
   int64_t column = 0;
   for (std::size_t i = 0; i < text.size();) {
@@ -189,13 +181,12 @@ void LineLayout::Changed(const TextChange& change) {
     return;
   }
   const int32_t removedEnd = change.start + change.removed;
-  const int32_t delta = change.inserted - change.removed;
   const int32_t lineDelta = change.insertedBreaks - change.removedBreaks;
   for (auto it = cache_.begin(); it != cache_.end();) {
     CachedLine& entry = *it;
     if (removedEnd < entry.start) {
       // Wholly before the line, its "\n" included: the line moved as a whole.
-      entry.start += delta;
+      entry.start = MapPosition(entry.start, change);
       entry.line += lineDelta;
     } else if (change.start >= entry.start) {
       // From inside the line (or after it): what stands before the change keeps its columns.

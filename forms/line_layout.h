@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/char_classes.h"
 #include "forms/text_change.h"
 #include "forms/text_model.h"
 
@@ -28,16 +29,6 @@ inline int64_t ColumnAfter(int64_t column, char32_t c) {
   if (c == u'\t') return (column / kTabColumns + 1) * kTabColumns;
   return column + CellsOf(c);
 }
-
-/// One character of a UTF-16 text: its code point and how many code units it
-/// takes (2 for a surrogate pair; a lone surrogate is one character of its own).
-struct Decoded {
-  char32_t code = 0;
-  int units = 1;
-};
-
-/// The character that begins at text[i], i < text.size().
-Decoded DecodeAt(std::u16string_view text, std::size_t i);
 
 /// The column just past the end of text, laid out from column 0.
 int64_t ColumnsOf(std::u16string_view text);

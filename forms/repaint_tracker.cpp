@@ -11,26 +11,15 @@ void RepaintTracker::reportEdit(const TextChange& change) {
   reportSeen_ = true;
   if (change.kind == TextChange::Kind::WholeText) {
     all_ = wholeText_ = linesMoved_ = true;
-    dirtyTo_ = textTo_ = -1;
+    dirtyTo_ = -1;
     textChanges_ = 0;
     return;
   }
   const int32_t end = change.start + change.inserted;
-  // Offsets behind the change move with the text; those inside it go to its start.
-  const int32_t removedEnd = change.start + change.removed;
-  const int32_t delta = change.inserted - change.removed;
-  const auto follow = [&](int32_t& pos) {
-    if (pos > change.start) pos = pos >= removedEnd ? pos + delta : change.start;
-  };
   if (dirtyTo_ >= 0) {
-    follow(dirtyFrom_);
-    follow(dirtyTo_);
+    dirtyFrom_ = MapPosition(dirtyFrom_, change);
+    dirtyTo_ = MapPosition(dirtyTo_, change);
   }
-  if (textTo_ >= 0) {
-    follow(textFrom_);
-    follow(textTo_);
-  }
-  cover(textFrom_, textTo_, change.start, end);
   if (change.MovesLines()) toBottom_ = linesMoved_ = true;
   ++textChanges_;
   movedFromPos_ = end;
@@ -53,15 +42,8 @@ RepaintTracker::Repaint RepaintTracker::Take() {
       r.movedBy = movedBy_;
     }
   }
-  if (wholeText_) {
-    r.textFirst = 0;
-    r.textLast = model_.LineCount() - 1;
-  } else if (textTo_ >= 0) {
-    r.textFirst = model_.LineFromPosition(textFrom_);
-    r.textLast = model_.LineFromPosition(textTo_);
-  }
   all_ = toBottom_ = linesMoved_ = wholeText_ = false;
-  dirtyTo_ = textTo_ = -1;
+  dirtyTo_ = -1;
   textChanges_ = 0;
   return r;
 }

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "forms/event.h"
+#include "forms/rich_text_box.h"
 #include "forms/text_change.h"
 #include "forms/text_model.h"
 
 namespace Forms {
 
-/// Gathers the change reports of one box between two repaints and answers
+/// Listens to the change reports of one box and, between two repaints, answers
 /// with line ranges of the current text: an edit or a recolouring within one
 /// line asks for that line; an edit that adds or removes a line break asks
 /// from its first line to the bottom, since every line below moved; a whole new
@@ -18,9 +20,8 @@ namespace Forms {
 /// The ranges are kept as offsets of the current text, moved along by every
 /// later edit, and turned into lines only when taken.
 ///
-/// Invariants: while nothing is pending, dirtyTo_ < 0 and textTo_ < 0; when
-/// set, dirtyFrom_ <= dirtyTo_ and textFrom_ <= textTo_ are offsets of the
-/// current text.
+/// Invariants: while nothing is pending, dirtyTo_ < 0; when set, dirtyFrom_
+/// <= dirtyTo_ are offsets of the current text.
 class RepaintTracker {
  public:
   /// What to repaint for everything reported since the last Take.
@@ -28,8 +29,6 @@ class RepaintTracker {
     bool all = false;        ///< everything (lines below are then not set)
     int32_t first = 0;       ///< first line to repaint
     int32_t last = -1;       ///< last line to repaint; below first when there is none
-    int32_t textFirst = 0;   ///< first line whose characters changed
-    int32_t textLast = -1;   ///< last such line; below textFirst when no character changed
     bool linesMoved = false; ///< the line count or some line's start changed
     bool wholeText = false;  ///< the whole text was put in anew
     /// When a single change of the text moved lines: the first line of the
@@ -44,11 +43,15 @@ class RepaintTracker {
     bool Empty() const { return !all && last < first; }
   };
 
-  explicit RepaintTracker(const TextModel& model) : model_(model) {}
+  /// Listens to box's change reports while it lives; box outlives it.
+  explicit RepaintTracker(RichTextBox& box)
+      : model_(box.Model()), listening_(box.Changed.Attach([this](const TextChange& c) { Report(c); })) {}
+  RepaintTracker(const RepaintTracker&) = delete;
+  RepaintTracker& operator=(const RepaintTracker&) = delete;
 
-  /// Takes one report of the box's change hook (the model already changed).
-  /// A recolouring, reported once per line when a whole text is recoloured,
-  /// is taken inline.
+  /// Takes one report of the box (the model already changed). A
+  /// recolouring, reported once per line when a whole text is recoloured, is
+  /// taken inline.
   void Report(const TextChange& change) {
     if (change.kind != TextChange::Kind::Color) {
       reportEdit(change);
@@ -88,11 +91,10 @@ class RepaintTracker {
   bool wholeText_ = false;
   int32_t dirtyFrom_ = 0;
   int32_t dirtyTo_ = -1;
-  int32_t textFrom_ = 0;
-  int32_t textTo_ = -1;
   int textChanges_ = 0;        ///< changes of the text since the last Take
   int32_t movedFromPos_ = 0;   ///< offset just past the last such change's new text
   int32_t movedBy_ = 0;        ///< line breaks it added, less those it removed
+  Event<const TextChange&>::Subscription listening_;
 };
 
 }  // namespace Forms

@@ -20,9 +20,8 @@ void RichTextBox::Text(std::u16string_view value) {
   selectionStart_ = 0;
   selectionLength_ = 0;
   typingColor_ = Color::Black;
-  reportChange({TextChange::Kind::WholeText, 0, oldLength, model_.Length(), oldBreaks, model_.LineCount() - 1});
-  changed();
-  OnTextChanged(EventArgs::Empty);
+  finishEdit(reportChange({TextChange::Kind::WholeText, 0, oldLength, model_.Length(), oldBreaks,
+                           model_.LineCount() - 1}));
 }
 
 std::vector<std::u16string> RichTextBox::Lines() const {
@@ -60,11 +59,16 @@ void RichTextBox::SelectedText(std::u16string_view value) {
   reserveColors(color);
   std::u16string removed = model_.Substr(start, length);
   UndoHistory::Pending step = history_.Prepare(start, std::move(removed), value);
-  editText(start, length, value, color);
+  const TextChange change = editText(start, length, value, color);
   history_.Commit(std::move(step));
   setSelection(start + static_cast<int32_t>(value.size()), 0);
+  finishEdit(change);
+}
+
+void RichTextBox::finishEdit(const TextChange& change) {
   changed();
   OnTextChanged(EventArgs::Empty);
+  if (!Edited.empty()) Edited(change);
 }
 
 void RichTextBox::TextChangeColors(std::vector<const Color*> colors) { textChangeColors_ = std::move(colors); }
@@ -78,12 +82,12 @@ void RichTextBox::reserveColors(Color insertColor) {
 
 // The insertion goes first: it is the step that can fail (too long a text, no
 // memory), and then nothing has changed yet. The removal cannot fail.
-void RichTextBox::editText(int32_t start, int32_t length, std::u16string_view text, Color color) {
+TextChange RichTextBox::editText(int32_t start, int32_t length, std::u16string_view text, Color color) {
   const int32_t removedBreaks = model_.LineFromPosition(start + length) - model_.LineFromPosition(start);
   model_.Insert(start + length, text, color);
   model_.Delete(start, length);
-  reportChange({TextChange::Kind::Text, start, length, static_cast<int32_t>(text.size()), removedBreaks,
-                lineBreaks(text)});
+  return reportChange({TextChange::Kind::Text, start, length, static_cast<int32_t>(text.size()), removedBreaks,
+                       lineBreaks(text)});
 }
 
 void RichTextBox::Undo() {
@@ -104,7 +108,7 @@ void RichTextBox::Redo() {
 void RichTextBox::applyStep(int32_t start, int32_t length, std::u16string_view text, bool undoing) {
   const Color color = start > 0 ? model_.ColorAt(start - 1) : Color::Black;
   reserveColors(color);
-  editText(start, length, text, color);
+  const TextChange change = editText(start, length, text, color);
   const int32_t caret = start + static_cast<int32_t>(text.size());
   if (undoing) {
     history_.Undone();
@@ -112,13 +116,38 @@ void RichTextBox::applyStep(int32_t start, int32_t length, std::u16string_view t
     history_.Redone();
   }
   setSelection(caret, 0);
-  changed();
-  OnTextChanged(EventArgs::Empty);
+  finishEdit(change);
 }
 
 Color RichTextBox::typingColor() const {
   if (typingColor_) return *typingColor_;
   return selectionStart_ > 0 ? model_.ColorAt(selectionStart_ - 1) : Color::Black;
+}
+
+// The range first, as SelectionColor on a selection of it does: coloured,
+// reported, invalidated, so a failure in a hook or a paint leaves it coloured
+// base as the selection writes would. Then the runs, each in the colour it
+// points to as it is coloured, reported and invalidated as one change inside
+// the range's: the colours stand as the selection writes leave them.
+void RichTextBox::ColorRange(int32_t start, int32_t length, Color base, std::span<const ColorRun> runs) {
+  if (length == 0) return;  // an empty selection colours no character
+  model_.SetColor(start, length, base);
+  const uint32_t coloured = model_.ChangeCount();
+  reportChange({TextChange::Kind::Color, start, 0, length, 0, 0});
+  changed();
+  if (runs.empty()) return;
+  // Between the runs the range is still base unless a hook changed the text
+  // or its colours since; then the runs go on one by one, as the selection
+  // writes would.
+  if (model_.ChangeCount() == coloured) {
+    model_.SetColorRuns(start, &base, runs);
+  } else {
+    model_.SetColorRuns(start, nullptr, runs);
+  }
+  const int32_t first = start + runs.front().start;
+  const int32_t last = start + runs.back().start + runs.back().length;
+  reportChange({TextChange::Kind::Color, first, 0, last - first, 0, 0});
+  changed();
 }
 
 void RichTextBox::paintNow() {
@@ -135,7 +164,7 @@ void RichTextBox::OnTextChanged(const EventArgs& e) { TextChanged(e); }
 
 void RichTextBox::WndProc(Message& m) {
   if (m.Msg == WM_PAINT) {
-    if (paintHook_) paintHook_(*this);
+    if (!Paint.empty()) Paint(*this);
     ++paintCount_;
     invalid_ = false;
   }

@@ -23,8 +23,8 @@ namespace Forms {
 
 /// The rich-text box a control derives from. It owns a TextModel and adds the
 /// selection, the typing colour, the text-changed notification, and the
-/// window-system side: an invalid flag, paint messages through WndProc, and a
-/// paint hook with which a view renders the model.
+/// window-system side: an invalid flag, paint messages through WndProc, and
+/// the Paint listeners with which views render the model.
 ///
 /// Offsets count UTF-16 code units; every line break is one "\n". Offsets and
 /// lengths passed in are clamped to the text.
@@ -33,10 +33,6 @@ namespace Forms {
 /// typingColor() is never the empty colour.
 class RichTextBox {
  public:
-  using PaintHook = std::function<void(const RichTextBox&)>;
-  using InvalidateHook = std::function<void()>;
-  using ChangeHook = std::function<void(const TextChange&)>;
-
   RichTextBox() = default;
   virtual ~RichTextBox() = default;
   RichTextBox(const RichTextBox&) = delete;
@@ -105,8 +101,14 @@ class RichTextBox {
   /// Listeners called by the base's OnTextChanged.
   Event<const EventArgs&> TextChanged;
   /// Listeners called with every change of text or colour, in the order they
-  /// were attached, after the change hook and before the area becomes invalid.
+  /// were attached, as it happens (the model already changed) and before the
+  /// area becomes invalid: views, repaint trackers, analyses of the text.
   Event<const TextChange&> Changed;
+  /// Listeners called once an edit of the text is over: after the text-changed
+  /// hook (OnTextChanged) of SelectedText, Undo, Redo or Text has returned,
+  /// with the change the edit made. What the hook did in reply (a recolouring)
+  /// has then been reported through Changed.
+  Event<const TextChange&> Edited;
 
   // --- undo ---
 
@@ -137,7 +139,7 @@ class RichTextBox {
   /// Marks the whole area invalid (it needs painting).
   void Invalidate() {
     invalid_ = true;
-    if (invalidateHook_) invalidateHook_();
+    if (!Invalidated.empty()) Invalidated();
     if (paintsImmediately_) paintNow();
   }
   bool IsInvalid() const { return invalid_; }
@@ -150,13 +152,11 @@ class RichTextBox {
   bool PaintsImmediately() const { return paintsImmediately_; }
   /// Paints done by the base's WndProc so far.
   int PaintCount() const { return paintCount_; }
-  /// The renderer a view attaches; called by each paint the base performs.
-  void SetPaintHook(PaintHook hook) { paintHook_ = std::move(hook); }
-  /// Called whenever the area becomes invalid, so a view can schedule a paint.
-  void SetInvalidateHook(InvalidateHook hook) { invalidateHook_ = std::move(hook); }
-  /// Called with every change of text or colour, before the area becomes
-  /// invalid, so a view knows which lines to repaint.
-  void SetChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
+  /// The renderers views attach; called by each paint the base performs.
+  /// With several views on one box, each renders only the paint it asked for.
+  Event<const RichTextBox&> Paint;
+  /// Called whenever the area becomes invalid, so views can schedule a paint.
+  Event<> Invalidated;
 
  protected:
   /// Names the colours the text-changed hook of a derived box gives characters
@@ -168,8 +168,8 @@ class RichTextBox {
   /// Called after every change of the text, and only then. Calls the TextChanged
   /// listeners.
   virtual void OnTextChanged(const EventArgs& e);
-  /// Receives every message. The paint message is painted: the paint hook
-  /// renders the model, PaintCount() rises and the area becomes valid. Every
+  /// Receives every message. The paint message is painted: the Paint
+  /// listeners render the model, PaintCount() rises and the area becomes valid. Every
   /// other message gets the default handling (Result 0).
   virtual void WndProc(Message& m);
 
@@ -191,14 +191,18 @@ class RichTextBox {
   /// Replaces [start, start + length) with text in color and reports the
   /// change; the one path by which the text changes after construction
   /// (Text() aside). Throws before any change or not at all.
-  void editText(int32_t start, int32_t length, std::u16string_view text, Color color);
+  TextChange editText(int32_t start, int32_t length, std::u16string_view text, Color color);
+  /// Ends an edit: the area is invalid, the text-changed hook runs, then the
+  /// Edited listeners.
+  void finishEdit(const TextChange& change);
   /// Replaces [start, start + length) with the text of an undo step as an edit
   /// of the user's, moves the history's cursor (back when undoing), leaves an
   /// empty selection after the text and calls the text-changed hook.
   void applyStep(int32_t start, int32_t length, std::u16string_view text, bool undoing);
-  void reportChange(const TextChange& change) const {
-    if (changeHook_) changeHook_(change);
+  /// Tells the Changed listeners; returns change.
+  const TextChange& reportChange(const TextChange& change) const {
     if (!Changed.empty()) Changed(change);
+    return change;
   }
   /// Sets the selection (clamped) and resets the typing colour. Inline, as
   /// a recolouring writes the selection a few times per line.
@@ -229,9 +233,6 @@ class RichTextBox {
   bool invalid_ = false;
   bool paintsImmediately_ = false;
   int paintCount_ = 0;
-  PaintHook paintHook_;
-  InvalidateHook invalidateHook_;
-  ChangeHook changeHook_;
   UndoHistory history_;
   std::vector<const Color*> textChangeColors_;  ///< each points to a colour that lives as long as the box
 };

@@ -30,4 +30,17 @@ struct TextChange {
   bool ChangesText() const { return kind != Kind::Color; }
 };
 
+/// Where the position pos of the text before change stands after it: a
+/// position up to the change's start stays, one behind the removed text moves
+/// with the text, one inside the removed text goes to the change's start. A
+/// change of colour moves nothing; after a whole new text every position is 0.
+/// The one mapping of positions through an edit.
+constexpr int32_t MapPosition(int32_t pos, const TextChange& change) {
+  if (change.kind == TextChange::Kind::Color) return pos;
+  if (change.kind == TextChange::Kind::WholeText) return 0;
+  if (pos <= change.start) return pos;
+  const int32_t removedEnd = change.start + change.removed;
+  return pos >= removedEnd ? pos + (change.inserted - change.removed) : change.start;
+}
+
 }  // namespace Forms

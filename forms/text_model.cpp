@@ -12,8 +12,8 @@ namespace Forms {
 namespace {
 
 /// Gap left behind a freshly assigned text: room for typing without growing at once.
-GapBuffer<char16_t>::Index spareFor(std::size_t length) {
-  return std::max<GapBuffer<char16_t>::Index>(256, static_cast<GapBuffer<char16_t>::Index>(length / 16));
+CharStore::Index spareFor(std::size_t length) {
+  return std::max<CharStore::Index>(256, static_cast<CharStore::Index>(length / 16));
 }
 
 void checkRange(int64_t pos, int64_t n, int32_t length) {
@@ -28,15 +28,12 @@ void TextModel::checkLength(std::size_t total) {
   }
 }
 
-// Built straight from the one or two pieces, without zero-filling first: the
-// whole-text walk of Lines() makes one of these per line.
+// Sized once and filled from the one or two pieces: the whole-text walk of
+// Lines() makes one of these per line.
 std::u16string TextModel::Substr(int32_t pos, int32_t n) const {
   checkRange(pos, n, Length());
-  const auto [first, second] = chars_.Segments(pos, n);
-  std::u16string out;
-  out.reserve(static_cast<std::size_t>(n));
-  out.append(first.begin(), first.end());
-  out.append(second.begin(), second.end());
+  std::u16string out(static_cast<std::size_t>(n), u'\0');
+  chars_.Copy(pos, std::span<char16_t>(out.data(), out.size()));
   return out;
 }
 
@@ -45,8 +42,8 @@ std::u16string TextModel::Substr(int32_t pos, int32_t n) const {
 void TextModel::Assign(std::u16string_view text) {
   checkLength(text.size());
   const std::span<const char16_t> chars(text.data(), text.size());
-  GapBuffer<char16_t> newChars;
-  newChars.Assign(chars, spareFor(text.size()));
+  CharStore newChars;
+  newChars.Assign(text, spareFor(text.size()));
   GapBuffer<ColorIndex> newColors;
   newColors.AssignValue(static_cast<GapBuffer<ColorIndex>::Index>(text.size()), 0, spareFor(text.size()));
   LineIndex newLines;
@@ -68,12 +65,12 @@ void TextModel::Insert(int32_t pos, std::u16string_view text, Color color) {
   const auto n = static_cast<int32_t>(text.size());
   const auto breaks = static_cast<int32_t>(std::count(text.begin(), text.end(), u'\n'));
   const ColorIndex index = indexOf(color);
-  chars_.ReserveGap(n);
+  chars_.ReserveFor(text);
   colors_.ReserveGap(n);
   lines_.ReserveLines(breaks);
 
   const int32_t line = lines_.LineOf(pos);
-  chars_.Insert(pos, std::span<const char16_t>(text.data(), text.size()));
+  chars_.Insert(pos, text);
   colors_.InsertValue(pos, n, index);
   lines_.Shift(line, n);
   int32_t next = line + 1;
@@ -86,9 +83,10 @@ void TextModel::Insert(int32_t pos, std::u16string_view text, Color color) {
 void TextModel::Delete(int32_t pos, int32_t n) {
   checkRange(pos, n, Length());
   if (n == 0) return;
-  const auto [first, second] = chars_.Segments(pos, n);
-  const auto breaks = static_cast<int32_t>(std::count(first.begin(), first.end(), u'\n') +
-                                           std::count(second.begin(), second.end(), u'\n'));
+  int32_t breaks = 0;
+  chars_.ForEachPiece(pos, n, [&breaks](auto piece) {
+    breaks += static_cast<int32_t>(std::count(piece.begin(), piece.end(), u'\n'));
+  });
   // The lines that began inside the removed range join the line of pos.
   const int32_t line = lines_.LineOf(pos);
   lines_.RemoveLines(line + 1, breaks);
@@ -181,7 +179,7 @@ Color TextModel::CommonColor(int32_t pos, int32_t n) const {
 }
 
 std::size_t TextModel::AllocatedBytes() const {
-  return static_cast<std::size_t>(chars_.Capacity()) * sizeof(char16_t) +
+  return chars_.AllocatedBytes() +
          static_cast<std::size_t>(colors_.Capacity()) * sizeof(ColorIndex) + lines_.AllocatedBytes() +
          sizeof(Palette);
 }

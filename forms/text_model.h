@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/char_store.h"
 #include "forms/color.h"
 #include "forms/color_run.h"
 #include "forms/gap_buffer.h"
@@ -17,7 +18,8 @@
 
 namespace Forms {
 
-/// The characters in one gap buffer, beside them a second gap buffer of one
+/// The characters in one gap buffer (of one byte a character while every
+/// character is below 256, CharStore), beside them a second gap buffer of one
 /// palette index per character, the palette, and the line index. Every edit
 /// updates all three in step, so the colour of a character travels with it.
 /// Nothing here knows about windows or painting: the rich-text box and any
@@ -25,9 +27,10 @@ namespace Forms {
 ///
 /// Offsets and lengths are in UTF-16 code units and must lie within the text
 /// (the rich-text box clamps before it calls); a range outside it throws
-/// std::out_of_range. Memory beyond the text itself: one byte per character for
-/// the colour, four bytes per line for the index, and the gaps (about 1/16 of
-/// each buffer once it has grown).
+/// std::out_of_range. Memory: one byte per character for the text while every
+/// character is below 256 (two from the first one that is not), one byte per
+/// character for the colour, four bytes per line for the index, and the gaps
+/// (about 1/16 of each buffer once it has grown).
 ///
 /// Invariants: chars_.Length() == colors_.Length() == Length();
 /// lines_ describes chars_; every index in colors_ is below palette_.Count().
@@ -130,7 +133,7 @@ class TextModel {
   /// Throws std::out_of_range unless every run, counted from pos, lies in the text.
   void checkRuns(int32_t pos, std::span<const ColorRun> runs) const;
 
-  GapBuffer<char16_t> chars_;
+  CharStore chars_;
   GapBuffer<ColorIndex> colors_;  ///< parallel to chars_
   LineIndex lines_;
   Palette palette_;

@@ -48,4 +48,54 @@ std::pair<int32_t, int32_t> WordAt(const TextModel& model, int32_t pos) {
   return {first, last};
 }
 
+// A line break stops both moves: it is crossed alone, as one step.
+int32_t NextWordBoundary(const TextModel& model, int32_t pos) {
+  const int32_t length = model.Length();
+  pos = std::clamp(pos, 0, length);
+  if (pos == length) return pos;
+  if (model.CharAt(pos) == u'\n') return pos + 1;
+  while (pos < length && classOf(model.CharAt(pos)) == CharClass::Blank) ++pos;
+  if (pos == length || model.CharAt(pos) == u'\n') return pos;
+  const CharClass kind = classOf(model.CharAt(pos));
+  while (pos < length && model.CharAt(pos) != u'\n' && classOf(model.CharAt(pos)) == kind) ++pos;
+  return pos;
+}
+
+int32_t PreviousWordBoundary(const TextModel& model, int32_t pos) {
+  pos = std::clamp(pos, 0, model.Length());
+  if (pos == 0) return 0;
+  if (model.CharAt(pos - 1) == u'\n') return pos - 1;
+  while (pos > 0 && classOf(model.CharAt(pos - 1)) == CharClass::Blank) --pos;
+  if (pos == 0 || model.CharAt(pos - 1) == u'\n') return pos;
+  const CharClass kind = classOf(model.CharAt(pos - 1));
+  while (pos > 0 && model.CharAt(pos - 1) != u'\n' && classOf(model.CharAt(pos - 1)) == kind) --pos;
+  return pos;
+}
+
+int32_t MatchingBracket(const TextModel& model, int32_t pos, int32_t limit) {
+  if (pos < 0 || pos >= model.Length()) return -1;
+  const char16_t c = model.CharAt(pos);
+  char16_t open = 0;
+  char16_t close = 0;
+  int32_t step = 1;
+  switch (c) {
+    case u'(': open = u'('; close = u')'; break;
+    case u'{': open = u'{'; close = u'}'; break;
+    case u')': open = u')'; close = u'('; step = -1; break;
+    case u'}': open = u'}'; close = u'{'; step = -1; break;
+    default: return -1;
+  }
+  int32_t depth = 0;
+  const int32_t stop = step > 0 ? std::min(model.Length(), pos + limit) : std::max(-1, pos - limit);
+  for (int32_t i = pos; i != stop; i += step) {
+    const char16_t here = model.CharAt(i);
+    if (here == open) {
+      ++depth;
+    } else if (here == close && --depth == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 }  // namespace Forms

@@ -1,16 +1,17 @@
 // TextView: a read-only, non-copying view of a text model's UTF-16 characters.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
 
-#include "forms/gap_buffer.h"
+#include "forms/char_store.h"
 
 namespace Forms {
 
-/// Reads the characters of a text held in a gap buffer without copying them.
+/// Reads the characters of a text held in a character store without copying them.
 /// Like std::u16string_view it does not own the text: it is valid until the
 /// next change of the text and costs O(1) to make.
 class TextView {
@@ -46,12 +47,12 @@ class TextView {
 
    private:
     friend class TextView;
-    const_iterator(const GapBuffer<char16_t>* chars, difference_type pos) : chars_(chars), pos_(pos) {}
-    const GapBuffer<char16_t>* chars_ = nullptr;
+    const_iterator(const CharStore* chars, difference_type pos) : chars_(chars), pos_(pos) {}
+    const CharStore* chars_ = nullptr;
     difference_type pos_ = 0;
   };
 
-  explicit TextView(const GapBuffer<char16_t>& chars) : chars_(&chars) {}
+  explicit TextView(const CharStore& chars) : chars_(&chars) {}
 
   size_type size() const { return static_cast<size_type>(chars_->Length()); }
   size_type length() const { return size(); }
@@ -79,13 +80,17 @@ class TextView {
 
   friend bool operator==(const TextView& a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
-    const auto [first, second] = a.chars_->Segments(0, a.chars_->Length());
-    return b.substr(0, first.size()) == std::u16string_view(first.data(), first.size()) &&
-           b.substr(first.size()) == std::u16string_view(second.data(), second.size());
+    bool same = true;
+    std::size_t at = 0;
+    a.chars_->ForEachPiece(0, a.chars_->Length(), [&](auto piece) {
+      same = same && std::equal(piece.begin(), piece.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+      at += piece.size();
+    });
+    return same;
   }
 
  private:
-  const GapBuffer<char16_t>* chars_;
+  const CharStore* chars_;
 };
 
 }  // namespace Forms

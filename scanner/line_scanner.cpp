@@ -7,6 +7,8 @@
 #include "scanner/char_class.h"
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
+#include "scanner/line_scan.h"
+#include "scanner/line_scanner_path.h"
 
 namespace Lex {
 namespace {
@@ -66,7 +68,11 @@ class LineScan {
  public:
   LineScan(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) : r_(r), line_(line), out_(out) {}
 
-  void run();
+  /// Scans from p, where the scan stands between lexemes, to its end (null);
+  /// kOnce stops after the blanks and the one lexeme or comment at p instead,
+  /// at the place after them, or at the end (null) where the scan ended there.
+  template <bool kOnce>
+  const char16_t* scan(const char16_t* p);
 
  private:
   int32_t at(const char16_t* p) const { return static_cast<int32_t>(p - line_); }
@@ -75,18 +81,19 @@ class LineScan {
   }
   /// The scan ends with p fetched last (its character in ch2, pos just past it);
   /// the end of the line is fetched as 0 without moving pos.
-  void endAt(int32_t state, const char16_t* p) {
+  const char16_t* endAt(int32_t state, const char16_t* p) {
     r_.state = state;
     r_.ch2 = *p;
     r_.pos = at(p) + (*p != 0 ? 1 : 0);
+    return nullptr;
   }
   /// A lexeme whose characters begin at first reached its 81st character: the
   /// buffer holds its first 80, the 81st is the character fetched last.
-  void tooLong(int32_t state, const char16_t* first, const char16_t* begin) {
+  const char16_t* tooLong(int32_t state, const char16_t* first, const char16_t* begin) {
     std::copy_n(first, kLexemeCapacity, r_.buf2);
     r_.len = kLexemeCapacity;
     r_.stop = ScanStop{StopReason::TooLong, at(begin)};
-    endAt(state, first + kLexemeCapacity);
+    return endAt(state, first + kLexemeCapacity);
   }
 
   LexAnalyser& r_;
@@ -94,8 +101,8 @@ class LineScan {
   std::vector<ints>& out_;
 };
 
-void LineScan::run() {
-  const char16_t* p = line_;
+template <bool kOnce>
+const char16_t* LineScan::scan(const char16_t* p) {
   for (;;) {
     // The blanks between lexemes are the most frequent: a run of them is
     // taken in one loop before the dispatch on the class.
@@ -180,17 +187,33 @@ void LineScan::run() {
         r_.stop = ScanStop{StopReason::StrayCharacter, at(p)};
         return endAt(S_ERROR, p);
     }
+    if constexpr (kOnce) return p;
   }
 }
 
 }  // namespace
+
+namespace detail {
+const char16_t* scanCharacters(LexAnalyser& r, const char16_t* line, const char16_t* from, std::vector<ints>& out) {
+  return LineScan(r, line, out).scan<true>(from);
+}
+}  // namespace detail
 
 int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes) {
   // What clear2 does, in line: the buffer ends empty unless a lexeme was too long.
   std::fill(std::begin(buf2), std::end(buf2), u'\0');
   len = 0;
   stop = ScanStop{};
-  LineScan(*this, stroka, lexemmes).run();
+  // The block paths leave the comments a caller asks for to the character loop.
+  const LineScannerPath path = comments == nullptr ? lineScannerPath() : LineScannerPath::Characters;
+  switch (path) {
+#if defined(__x86_64__)
+    case LineScannerPath::Sse2: detail::scanBlocksSse2(*this, stroka, lexemmes); break;
+    case LineScannerPath::Avx2: detail::scanBlocksAvx2(*this, stroka, lexemmes); break;
+    case LineScannerPath::Avx512: detail::scanBlocksAvx512(*this, stroka, lexemmes); break;
+#endif
+    default: LineScan(*this, stroka, lexemmes).scan<false>(stroka); break;
+  }
   return 0;
 }
 

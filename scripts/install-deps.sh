@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev re2c flex
   libutfcpp-dev libcli11-dev libutf8proc-dev nlohmann-json3-dev
   dpkg-dev file pkg-config groff-base
-  qt6-base-dev xvfb xauth fonts-dejavu-core openbox xdotool
+  qt6-base-dev libqscintilla2-qt6-dev xvfb xauth fonts-dejavu-core openbox xdotool
   util-linux strace
   nodejs neovim chromium
 )

@@ -9,6 +9,7 @@
 # and of the playground in headless Chromium (web/screenshots.mjs):
 #   lumivex-playground.png            the example with mistakes: marks, listing, status line
 #   lumivex-playground-diagnostic.png a mark's message
+#   lumivex-editor-dark.png       the dark theme, the caret's line and a bracket with its match
 #   lumivex-lsp-codemirror.png    CodeMirror 6 in Chromium on lumivex-lsp: colours, lint marks, a hover
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,6 +36,7 @@ shot lumivex-editor.png "$root/examples/demo.lum"
 shot lumivex-editor-diagnostic.png --line 14:9 --screenshot-tooltip "$root/examples/mistakes.lum"
 shot lumivex-editor-lexemes.png --line 17:21 "$root/examples/demo.lum"
 shot lumivex-editor-find.png --screenshot-find count "$root/examples/demo.lum"
+shot lumivex-editor-dark.png --theme dark --line 15:28 "$root/examples/demo.lum"
 
 "$root/scripts/playground.sh" --build-only >/dev/null
 (cd "$root/web" && node screenshots.mjs --site "${WEB_BUILD_DIR:-$root/build-web}/site" --out "$root/docs")

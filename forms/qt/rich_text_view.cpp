@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QWheelEvent>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -22,6 +25,7 @@
 #include <exception>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "forms/char_classes.h"
 #include "forms/message.h"
@@ -32,10 +36,17 @@ namespace {
 
 constexpr int kMargin = 4;           ///< blank pixels left of the first column
 constexpr int kRetryMs = 16;         ///< delay before a held-back paint is asked for again
-const QColor kBackground = Qt::white;  // the model's colours are chosen for a light ground
-const QColor kSelection(0xAD, 0xD6, 0xFF);
-const QColor kCaret = Qt::black;
-const QColor kBidiMark(0xC0, 0x40, 0x00);
+/// Views inside their paint event: a paint message then belongs to one of
+/// them, and the others of the same box leave it alone. All views live on
+/// the GUI thread.
+int viewsPainting = 0;
+
+/// How far a bracket's match is looked for, in characters: a few hundred
+/// lines, so that a caret beside an unmatched brace costs a keystroke little.
+constexpr int32_t kBracketReach = 1 << 14;
+
+constexpr int kMinFontPoints = 6;
+constexpr int kMaxFontPoints = 48;
 
 QString toQString(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -109,27 +120,12 @@ int clampInt(int64_t v) {
 
 }  // namespace
 
-/// Marks the view's own edit for its lifetime, however the edit ends.
-class RichTextView::OwnEdit {
- public:
-  explicit OwnEdit(RichTextView& view) : view_(view) {
-    view_.ownEdit_ = true;
-    view_.editBreaks_ = 0;
-  }
-  ~OwnEdit() { view_.ownEdit_ = false; }
-  OwnEdit(const OwnEdit&) = delete;
-  OwnEdit& operator=(const OwnEdit&) = delete;
-
- private:
-  RichTextView& view_;
-};
-
 RichTextView::RichTextView(RichTextBox& box, QWidget* parent)
     : QAbstractScrollArea(parent), box_(box), model_(box.Model()) {
   QFont font(QStringLiteral("monospace"));
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  font.setPointSize(11);
+  font.setPointSizeF(baseFontSize_);
   setFont(font);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -149,19 +145,16 @@ RichTextView::RichTextView(RichTextBox& box, QWidget* parent)
   }
   updateMetrics();
 
-  anchor_ = box_.SelectionStart();
-  caret_ = box_.SelectionStart() + box_.SelectionLength();
-  box_.SetPaintHook([this](const RichTextBox&) { onPaintMessage(); });
-  box_.SetChangeHook([this](const TextChange& change) { onChange(change); });
-  box_.SetInvalidateHook([this] { onInvalidate(); });
+  shownAnchor_ = core_.Anchor();
+  shownCaret_ = core_.Caret();
+  selection_ = core_.SelectionChanged.Attach([this] { onSelectionChanged(); });
+  paints_ = box_.Paint.Attach([this](const RichTextBox&) { onPaintMessage(); });
+  changes_ = box_.Changed.Attach([this](const TextChange& change) { onChange(change); });
+  invalidations_ = box_.Invalidated.Attach([this] { onInvalidate(); });
   updateScrollBars();
 }
 
-RichTextView::~RichTextView() {
-  box_.SetPaintHook(nullptr);
-  box_.SetChangeHook(nullptr);
-  box_.SetInvalidateHook(nullptr);
-}
+RichTextView::~RichTextView() = default;
 
 QSize RichTextView::sizeHint() const {
   return QSize(kMargin * 2 + static_cast<int>(std::ceil(cellWidth_ * 80)), lineHeight_ * 25);
@@ -171,6 +164,8 @@ QSize RichTextView::sizeHint() const {
 
 void RichTextView::onPaintMessage() {
   if (painter_ == nullptr) {
+    // Another view of the box paints: that paint is its own.
+    if (viewsPainting > 0) return;
     // A paint message from outside a Qt paint (the box paints immediately, or
     // a host called Update()): draw it with the next paint event.
     requestPaint();
@@ -180,35 +175,11 @@ void RichTextView::onPaintMessage() {
   paintedNow_ = true;
 }
 
+// The core, which listens first, has moved the layout along; the lines the
+// new text covers may have grown wider than any before.
 void RichTextView::onChange(const TextChange& change) {
-  if (change.ChangesText()) layout_.Changed(change);  // colours move no cell
-  tracker_.Report(change);
-  if (!change.ChangesText()) return;
-  editBreaks_ += change.removedBreaks + change.insertedBreaks;
-  if (ownEdit_) return;
-  preferredColumn_ = -1;
-  if (change.kind == TextChange::Kind::WholeText) {
-    anchor_ = caret_ = 0;  // a new text starts with an empty selection at 0
-    return;
-  }
-  // A host's edit of the selection this view shows (the box's selection is
-  // still the one before the edit) leaves the caret after the new text, as
-  // the box's own; other edits carry the caret and anchor along with the text.
-  const int32_t first = std::min(anchor_, caret_);
-  const int32_t length = std::max(anchor_, caret_) - first;
-  if (box_.SelectionStart() == first && box_.SelectionLength() == length && change.start == first &&
-      change.removed == length) {
-    anchor_ = caret_ = change.start + change.inserted;
-    return;
-  }
-  const int32_t delta = change.inserted - change.removed;
-  const int32_t removedEnd = change.start + change.removed;
-  const auto follow = [&](int32_t pos) {
-    if (pos <= change.start) return pos;
-    return pos >= removedEnd ? pos + delta : change.start;
-  };
-  anchor_ = follow(anchor_);
-  caret_ = follow(caret_);
+  if (change.kind != TextChange::Kind::Text) return;  // colours move no cell; a new text is measured whole
+  measureLines(model_.LineFromPosition(change.start), model_.LineFromPosition(change.start + change.inserted));
 }
 
 void RichTextView::onInvalidate() {
@@ -221,15 +192,9 @@ void RichTextView::onInvalidate() {
 void RichTextView::flushChanges() {
   flushPosted_ = false;
   const RepaintTracker::Repaint repaint = tracker_.Take();
-  touchedFirst_ = repaint.textFirst;
-  touchedLast_ = repaint.textLast;
-  const int64_t widest = widestColumns_;
-  if (repaint.wholeText) {
-    widestColumns_ = layout_.WidestLine();
-  } else {
-    measureLines(repaint.textFirst, repaint.textLast);
-  }
-  if (repaint.linesMoved || widestColumns_ != widest) updateScrollBars();
+  if (repaint.wholeText) widestColumns_ = layout_.WidestLine();
+  if (repaint.linesMoved || widestColumns_ != shownWidest_) updateScrollBars();
+  shownWidest_ = widestColumns_;
   if (repaint.all) {
     requestPaint();
   } else if (repaint.movedFrom >= 0 && canMovePixels()) {
@@ -242,7 +207,10 @@ void RichTextView::flushChanges() {
   }
 }
 
-bool RichTextView::canMovePixels() const { return !paintPending_ && heldBack_.isEmpty() && !retry_.isActive(); }
+// Wrapped, a line's rows change with its width: the lines below are painted anew.
+bool RichTextView::canMovePixels() const {
+  return !wrap_ && !paintPending_ && heldBack_.isEmpty() && !retry_.isActive();
+}
 
 void RichTextView::moveRows(int32_t from, int32_t by) {
   const int64_t top = FirstVisibleLine();
@@ -282,7 +250,15 @@ void RichTextView::paintEvent(QPaintEvent* event) {
   paintedNow_ = false;
   Message paint;
   paint.Msg = WM_PAINT;
-  box_.SendMessage(paint);
+  ++viewsPainting;
+  try {
+    box_.SendMessage(paint);
+  } catch (...) {
+    --viewsPainting;
+    painter_ = nullptr;
+    throw;
+  }
+  --viewsPainting;
   painter_ = nullptr;
   if (paintedNow_) {
     paintPending_ = false;
@@ -296,50 +272,87 @@ void RichTextView::paintEvent(QPaintEvent* event) {
 }
 
 void RichTextView::render(QPainter& painter, const QRect& clip) {
-  painter.fillRect(clip, kBackground);
+  painter.fillRect(clip, colors_.background);
   painter.setFont(font());
   const int32_t first = FirstVisibleLine();
+  if (wrap_) {
+    // Each line takes its rows, from the first visible line down.
+    const int64_t width = visibleColumns();
+    int y = 0;
+    for (int32_t line = first; line < model_.LineCount() && y <= clip.bottom(); ++line) {
+      const int rows = RowsOf(line);
+      for (int row = 0; row < rows && y <= clip.bottom(); ++row, y += lineHeight_) {
+        if (y + lineHeight_ > clip.top()) renderLine(painter, line, y, row * width, row + 1 == rows);
+      }
+    }
+    return;
+  }
   const int fromRow = std::max(0, clip.top() / lineHeight_);
   const int toRow = clip.bottom() / lineHeight_;
   for (int row = fromRow; row <= toRow; ++row) {
     const int32_t line = first + row;
     if (line >= model_.LineCount()) break;
-    renderLine(painter, line, row * lineHeight_);
+    renderLine(painter, line, row * lineHeight_, leftColumn_, true);
   }
 }
 
 // Reads the line from the first visible column on, in chunks, and stops at
 // the first character right of the viewport: the cost follows the viewport's
-// width, not the line's length.
-void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
+// width, not the line's length. Wrapped, a row shows the columns from `left`
+// for the viewport's width, and only the last row of a line the line's end.
+void RichTextView::renderLine(QPainter& painter, int32_t line, int y, int64_t left, bool lastRow) {
   const int32_t start = model_.LineStart(line);
   const int32_t end = model_.LineEnd(line);
-  const int64_t left = leftColumn_;
-  const int64_t right = left + visibleColumns() + 1;  // the last column that may show
+  const int64_t width = visibleColumns();
+  const int64_t right = wrap_ ? left + width - 1 : left + width + 1;  // the last column that may show
+  /// The x of a column's left edge in this row.
+  const auto columnX = [&](int64_t column) { return kMargin + static_cast<qreal>(column - left) * cellWidth_; };
+  /// A column of this line that this row shows (wrapped: within its columns,
+  /// or past them on the last row).
+  const auto inRow = [&](int64_t column) {
+    return !wrap_ || (column >= left && (column < left + width || lastRow));
+  };
 
-  const bool caretHere = model_.LineFromPosition(caret_) == line;
+  const int32_t caret = core_.Caret();
+  const bool caretHere = model_.LineFromPosition(caret) == line;
   const int64_t preeditColumns = caretHere ? ColumnsOf(toView(preedit_)) : 0;
-  const int64_t caretColumn = caretHere ? layout_.ColumnOf(caret_) : 0;
+  const int64_t caretColumn = caretHere ? layout_.ColumnOf(caret) : 0;
   /// The grid column of a character of this line at layout column `column`
   /// and offset pos: an open composition stands before the caret's character.
   const auto shown = [&](int32_t pos, int64_t column) {
-    return caretHere && pos >= caret_ ? column + preeditColumns : column;
+    return caretHere && pos >= caret ? column + preeditColumns : column;
   };
 
-  const int32_t selFirst = std::min(anchor_, caret_);
-  const int32_t selLast = std::max(anchor_, caret_);
+  if (caretHere && highlightLine_) painter.fillRect(QRect(0, y, viewport()->width(), lineHeight_), colors_.currentLine);
+  const int32_t selFirst = core_.SelectionFirst();
+  const int32_t selLast = core_.SelectionLast();
   if (selFirst < selLast && selFirst <= end && selLast >= start) {
     const int32_t a = std::max(selFirst, start);
     const int32_t b = std::min(selLast, end);
-    const qreal x0 = clampPixel(columnX(shown(a, layout_.ColumnOf(a))));
-    qreal x1 = clampPixel(columnX(shown(b, layout_.ColumnOf(b))));
-    if (selLast > end) x1 += cellWidth_;  // the line break is selected too
-    painter.fillRect(QRectF(x0, y, x1 - x0, lineHeight_), kSelection);
+    int64_t from = shown(a, layout_.ColumnOf(a));
+    int64_t to = shown(b, layout_.ColumnOf(b));
+    if (wrap_) {
+      from = std::clamp(from, left, left + width);
+      to = std::clamp(to, left, lastRow ? std::max(to, left) : left + width);
+    }
+    const qreal x0 = clampPixel(columnX(from));
+    qreal x1 = clampPixel(columnX(to));
+    if (selLast > end && lastRow) x1 += cellWidth_;  // the line break is selected too
+    painter.fillRect(QRectF(x0, y, x1 - x0, lineHeight_), colors_.selection);
+  }
+  if (matchBrackets_) {
+    for (const int32_t at : {shownBracket_, shownMatch_}) {
+      if (at < start || at >= end || shownMatch_ < 0) continue;
+      const int64_t column = shown(at, layout_.ColumnOf(at));
+      if (!inRow(column)) continue;
+      const qreal x = clampPixel(columnX(column));
+      painter.fillRect(QRectF(x, y, cellWidth_, lineHeight_), colors_.bracket);
+    }
   }
 
   // The first character that reaches into the viewport.
   int32_t pos = layout_.PositionAtColumn(line, left);
-  if (caretHere && caret_ < pos) pos = std::max(caret_, layout_.PositionAtColumn(line, left - preeditColumns));
+  if (caretHere && caret < pos) pos = std::max(caret, layout_.PositionAtColumn(line, left - preeditColumns));
   int64_t column = layout_.ColumnOf(pos);
 
   const qreal baseline = y + ascent_;
@@ -365,14 +378,15 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
       // composition may stand), leaving out a last character that a mark
       // of no width follows: that one is drawn with its mark.
       const auto marked = [&](std::size_t j) { return j + 1 < count && takesNoCell(chunk, j + 1); };
-      if (inRun(c) && !marked(i)) {
-        while (next < count && inRun(chunk[next]) && lineColors_[next] == lineColors_[i] &&
-               pos + static_cast<int32_t>(next) != caret_ && col + static_cast<int64_t>(next - i) <= right &&
+      const auto runs = [this](char16_t ch) { return inRun(ch) && !(showWhitespace_ && ch == u' '); };
+      if (runs(c) && !marked(i)) {
+        while (next < count && runs(chunk[next]) && lineColors_[next] == lineColors_[i] &&
+               pos + static_cast<int32_t>(next) != caret && col + static_cast<int64_t>(next - i) <= right &&
                !marked(next)) {
           ++next;
         }
         after = column + static_cast<int64_t>(next - i);
-        painter.setPen(QColor::fromRgba(model_.PaletteColor(lineColors_[i]).ToArgb()));
+        painter.setPen(inkOf(lineColors_[i]));
         drawAscii(painter, QPointF(columnX(col), baseline), chunk.substr(i, next - i));
       } else {
         const Decoded d = DecodeAt(chunk, i);
@@ -380,7 +394,7 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
         after = ColumnAfter(column, d.code);
         // Marks of no width that follow are drawn with their base, so they combine.
         if (!isBlank(d.code) && !IsBidiControl(d.code)) {
-          while (next < count && pos + static_cast<int32_t>(next) != caret_ && takesNoCell(chunk, next)) {
+          while (next < count && pos + static_cast<int32_t>(next) != caret && takesNoCell(chunk, next)) {
             next += static_cast<std::size_t>(DecodeAt(chunk, next).units);
           }
         }
@@ -388,11 +402,23 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
         if (IsBidiControl(d.code)) {
           // Shown, never obeyed: a framed mark in the cell instead of a reordering.
           const QRectF cell(x + 0.5, y + 0.5, cellWidth_ - 1, lineHeight_ - 1);
-          painter.setPen(kBidiMark);
+          painter.setPen(colors_.bidiMark);
           painter.drawRect(cell);
           painter.drawText(cell, Qt::AlignCenter, QString(bidiMark(d.code)));
+        } else if (showWhitespace_ && (d.code == u' ' || d.code == u'\t')) {
+          // A tab is a mark of its own: the line scanner stops at one.
+          painter.setPen(colors_.whitespace);
+          const qreal mid = y + lineHeight_ / 2.0;
+          if (d.code == u' ') {
+            painter.drawPoint(QPointF(x + cellWidth_ / 2, mid));
+          } else {
+            const qreal x1 = columnX(shown(at, after)) - 2;
+            painter.drawLine(QPointF(x + 1, mid), QPointF(x1, mid));
+            painter.drawLine(QPointF(x1 - 3, mid - 3), QPointF(x1, mid));
+            painter.drawLine(QPointF(x1 - 3, mid + 3), QPointF(x1, mid));
+          }
         } else if (!isBlank(d.code)) {
-          painter.setPen(QColor::fromRgba(model_.PaletteColor(lineColors_[i]).ToArgb()));
+          painter.setPen(inkOf(lineColors_[i]));
           QString glyphs(reinterpret_cast<const QChar*>(chunk.data() + i), static_cast<qsizetype>(next - i));
           if (IsSurrogate(c) && d.units == 1) glyphs[0] = QChar(0xFFFD);  // a lone half
           // Each cluster is laid out by itself, so no letter of a
@@ -408,17 +434,24 @@ void RichTextView::renderLine(QPainter& painter, int32_t line, int y) {
     if (i < count) break;  // stopped right of the viewport
   }
 
-  if (caretHere && !preedit_.isEmpty()) {
+  if (caretHere && !preedit_.isEmpty() && inRow(caretColumn)) {
     const qreal x = clampPixel(columnX(caretColumn));
-    painter.setPen(kCaret);
+    painter.setPen(colors_.preedit);
     painter.drawText(QPointF(x, baseline), preedit_);
     painter.drawLine(QPointF(x, baseline + 2), QPointF(x + preeditColumns * cellWidth_, baseline + 2));
   }
-  if (caretHere && caretShown_ && hasFocus()) {
+  if (caretHere && caretShown_ && hasFocus() && inRow(caretColumn)) {
     const int64_t at = preedit_.isEmpty() ? caretColumn
                                           : caretColumn + ColumnsOf(toView(preedit_.left(preeditCursor_)));
-    painter.fillRect(QRectF(std::floor(clampPixel(columnX(at))), y, 2, lineHeight_), kCaret);
+    painter.fillRect(QRectF(std::floor(clampPixel(columnX(at))), y, core_.Overwrite() ? cellWidth_ : 2, lineHeight_),
+                     core_.Overwrite() ? QColor(colors_.caret.red(), colors_.caret.green(), colors_.caret.blue(), 96)
+                                       : colors_.caret);
   }
+}
+
+QColor RichTextView::inkOf(TextModel::ColorIndex index) const {
+  const Color color = model_.PaletteColor(index);
+  return color == Color::Black ? colors_.plainText : QColor::fromRgba(color.ToArgb());
 }
 
 // Printable ASCII goes straight to glyphs of the font's own face, one per
@@ -474,10 +507,11 @@ void RichTextView::updateScrollBars() {
     if (bar->singleStep() != single) bar->setSingleStep(single);
   };
   const int rows = visibleRows();
-  set(verticalScrollBar(), std::max(0, model_.LineCount() - rows), rows, 1);
+  // Wrapped, a line may take several rows: every line can come to the top.
+  set(verticalScrollBar(), std::max(0, model_.LineCount() - (wrap_ ? 1 : rows)), rows, 1);
   // Horizontally the bar counts columns, scaled down to fit an int.
   const int64_t columns = visibleColumns();
-  const int64_t range = std::max<int64_t>(0, widestColumns_ + 1 - columns);
+  const int64_t range = wrap_ ? 0 : std::max<int64_t>(0, widestColumns_ + 1 - columns);
   constexpr int64_t kBarMax = std::numeric_limits<int>::max() / 2;
   columnScale_ = range / kBarMax + 1;
   settingScrollBar_ = true;
@@ -498,7 +532,7 @@ void RichTextView::showOrHideScrollBars() {
 }
 
 void RichTextView::setLeftColumn(int64_t column) {
-  const int64_t range = std::max<int64_t>(0, widestColumns_ + 1 - visibleColumns());
+  const int64_t range = wrap_ ? 0 : std::max<int64_t>(0, widestColumns_ + 1 - visibleColumns());
   column = std::clamp<int64_t>(column, 0, range);
   const bool moved = column != leftColumn_;
   leftColumn_ = column;
@@ -520,8 +554,46 @@ void RichTextView::updateLines(int32_t first, int32_t last) {
   first = std::max(first, top);
   last = std::min(last, top + visibleRows());
   if (first > last) return;
+  if (wrap_) {
+    const int y = LineTop(first);
+    requestPaint(QRect(0, y, viewport()->width(), LineTop(last + 1) - y));
+    return;
+  }
   const int y = (first - top) * lineHeight_;
   requestPaint(QRect(0, y, viewport()->width(), (last - first + 1) * lineHeight_));
+}
+
+int RichTextView::RowsOf(int32_t line) const {
+  if (!wrap_) return 1;
+  const int64_t width = visibleColumns();
+  const int64_t columns = layout_.LineColumns(line);
+  return static_cast<int>(std::clamp<int64_t>((columns + width - 1) / width, 1, std::numeric_limits<int>::max() / 2));
+}
+
+// Wrapped, the rows of the lines from the first visible one are summed, up to
+// just past the viewport's bottom: below it every line is "off the bottom".
+int RichTextView::LineTop(int32_t line) const {
+  const int32_t first = FirstVisibleLine();
+  if (!wrap_ || line <= first) {
+    return static_cast<int>(clampPixel(static_cast<qreal>(line - first) * lineHeight_));
+  }
+  const int64_t limit = viewport()->height() + lineHeight_;
+  int64_t y = 0;
+  for (int32_t l = first; l < line && l < model_.LineCount() && y <= limit; ++l) {
+    y += static_cast<int64_t>(RowsOf(l)) * lineHeight_;
+  }
+  if (line >= model_.LineCount() && y <= limit) y += static_cast<int64_t>(line - model_.LineCount()) * lineHeight_;
+  return static_cast<int>(std::min<int64_t>(y, kPixelLimit));
+}
+
+void RichTextView::SetWordWrap(bool on) {
+  if (on == wrap_) return;
+  wrap_ = on;
+  leftColumn_ = 0;
+  updateScrollBars();
+  requestPaint();
+  ensureCaretVisible();
+  emit scrolled();
 }
 
 void RichTextView::updatePositions(int32_t from, int32_t to) {
@@ -536,6 +608,7 @@ qreal RichTextView::columnX(int64_t column) const {
 
 void RichTextView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  if (wrap_) requestPaint();  // the rows follow the width
   updateScrollBars();
   emit scrolled();
 }
@@ -564,16 +637,21 @@ int32_t RichTextView::FirstVisibleLine() const { return verticalScrollBar()->val
 
 QPoint RichTextView::GridOrigin() const { return QPoint(static_cast<int>(clampPixel(columnX(0))), 0); }
 
-int32_t RichTextView::CaretLine() const { return model_.LineFromPosition(caret_); }
-
-int64_t RichTextView::CaretColumn() const { return layout_.ColumnOf(caret_); }
-
 QRect RichTextView::CharacterRect(int32_t pos) const {
   pos = std::clamp(pos, 0, model_.Length());
   const int32_t line = model_.LineFromPosition(pos);
-  const int64_t column = layout_.ColumnOf(pos);
+  int64_t column = layout_.ColumnOf(pos);
   int64_t after = column + 1;
   if (pos < model_.LineEnd(line)) after = layout_.ColumnOf(NextCharacter(model_, pos));
+  if (wrap_) {
+    // The row that shows the column; the line's end stays on its last row.
+    const int64_t width = visibleColumns();
+    const int64_t row = std::min<int64_t>(column / width, RowsOf(line) - 1);
+    const qreal x0 = kMargin + static_cast<qreal>(column - row * width) * cellWidth_;
+    const qreal x1 = x0 + static_cast<qreal>(after - column) * cellWidth_;
+    const qreal top = clampPixel(static_cast<qreal>(LineTop(line)) + static_cast<qreal>(row) * lineHeight_);
+    return QRectF(x0, top, x1 - x0, lineHeight_).toAlignedRect();
+  }
   const qreal x0 = clampPixel(columnX(column));
   const qreal x1 = clampPixel(columnX(after));
   const qreal top = clampPixel(static_cast<qreal>(line - FirstVisibleLine()) * lineHeight_);
@@ -582,9 +660,22 @@ QRect RichTextView::CharacterRect(int32_t pos) const {
 
 // The nearest boundary: a click on the right half of a character's cells goes after it.
 int32_t RichTextView::PositionAt(QPoint point) const {
-  const int row = static_cast<int>(std::floor(static_cast<qreal>(point.y()) / lineHeight_));
-  const int32_t line = std::clamp(FirstVisibleLine() + row, 0, model_.LineCount() - 1);
-  const qreal cells = std::max<qreal>(0, (point.x() - kMargin) / cellWidth_) + static_cast<qreal>(leftColumn_);
+  int row = static_cast<int>(std::floor(static_cast<qreal>(point.y()) / lineHeight_));
+  int32_t line = std::clamp(FirstVisibleLine() + row, 0, model_.LineCount() - 1);
+  qreal rowStart = static_cast<qreal>(leftColumn_);
+  qreal rowEnd = std::numeric_limits<qreal>::max();
+  if (wrap_) {
+    // The line and the row of it the point is on.
+    const int64_t width = visibleColumns();
+    line = FirstVisibleLine();
+    row = std::max(row, 0);
+    while (line + 1 < model_.LineCount() && row >= RowsOf(line)) row -= RowsOf(line++);
+    row = std::min(row, RowsOf(line) - 1);
+    rowStart = static_cast<qreal>(row * width);
+    if (row + 1 < RowsOf(line)) rowEnd = rowStart + static_cast<qreal>(width) - 0.5;
+  }
+  const qreal cells =
+      std::min(rowEnd, std::max<qreal>(0, (point.x() - kMargin) / cellWidth_) + rowStart);
   const auto cell = static_cast<int64_t>(std::floor(cells));
   const int32_t pos = layout_.PositionAtColumn(line, cell);
   if (pos >= model_.LineEnd(line)) return pos;
@@ -597,55 +688,74 @@ int32_t RichTextView::PositionAt(QPoint point) const {
 // --- selection and caret ---
 
 void RichTextView::SetSelection(int32_t anchor, int32_t caret) {
-  const auto place = [this](int32_t pos) {
-    pos = std::clamp(pos, 0, model_.Length());
-    return pos > 0 && pos < model_.Length() && IsLowSurrogate(model_.CharAt(pos)) &&
-                   IsHighSurrogate(model_.CharAt(pos - 1))
-               ? pos - 1
-               : pos;
-  };
-  anchor = place(anchor);
-  caret = place(caret);
-  const int32_t oldFirst = std::min(anchor_, caret_);
-  const int32_t oldLast = std::max(anchor_, caret_);
-  const bool moved = caret != caret_;
-  anchor_ = anchor;
-  caret_ = caret;
-  writeSelection();
-  updatePositions(std::min(oldFirst, std::min(anchor, caret)), std::max(oldLast, std::max(anchor, caret)));
+  box_.CloseUndoStep();
+  core_.SetSelection(anchor, caret);
+}
+
+void RichTextView::onSelectionChanged() {
+  if (inCommand_) {
+    selectionPending_ = true;  // shown once the command's edit is flushed
+    return;
+  }
+  flushChanges();  // first: it moves pixels only while no repaint is pending
+  showSelection();
+}
+
+void RichTextView::showSelection() {
+  const int32_t oldFirst = std::min(shownAnchor_, shownCaret_);
+  const int32_t oldLast = std::max(shownAnchor_, shownCaret_);
+  const bool moved = core_.Caret() != shownCaret_;
+  shownAnchor_ = core_.Anchor();
+  shownCaret_ = core_.Caret();
+  if (highlightLine_ && moved) {
+    updatePositions(oldFirst, oldFirst);
+    updatePositions(oldLast, oldLast);
+  }
+  updatePositions(std::min(oldFirst, core_.SelectionFirst()), std::max(oldLast, core_.SelectionLast()));
+  if (matchBrackets_) {
+    if (shownMatch_ >= 0) {
+      updatePositions(shownBracket_, shownBracket_);
+      updatePositions(shownMatch_, shownMatch_);
+    }
+    std::tie(shownBracket_, shownMatch_) = bracketPair();
+    if (shownMatch_ >= 0) {
+      updatePositions(shownBracket_, shownBracket_);
+      updatePositions(shownMatch_, shownMatch_);
+    }
+  }
   ensureCaretVisible();
   restartBlink();
   if (moved) emit caretMoved(CaretLine(), clampInt(CaretColumn()));
 }
 
-void RichTextView::writeSelection() {
-  const int32_t first = std::min(anchor_, caret_);
-  const int32_t length = std::max(anchor_, caret_) - first;
-  if (box_.SelectionStart() != first || box_.SelectionLength() != length) box_.Select(first, length);
+std::pair<int32_t, int32_t> RichTextView::bracketPair() const {
+  const int32_t caret = core_.Caret();
+  for (const int32_t at : {caret, caret - 1}) {
+    const int32_t match = MatchingBracket(model_, at, kBracketReach);
+    if (match >= 0) return {at, match};
+  }
+  return {-1, -1};
 }
 
-void RichTextView::moveCaret(int32_t pos, bool extend) {
-  box_.CloseUndoStep();
-  SetSelection(extend ? anchor_ : pos, pos);
-}
-
-int32_t RichTextView::lineMove(int32_t lines) {
-  if (preferredColumn_ < 0) preferredColumn_ = layout_.ColumnOf(caret_);
-  const int64_t line = static_cast<int64_t>(CaretLine()) + lines;
-  if (line < 0) return 0;
-  if (line >= model_.LineCount()) return model_.Length();
-  return layout_.PositionAtColumn(static_cast<int32_t>(line), preferredColumn_);
-}
-
-std::u16string RichTextView::tabSpaces() const {
-  const int64_t column = layout_.ColumnOf(std::min(anchor_, caret_));
-  return std::u16string(static_cast<std::size_t>(tabSpaces_ - column % tabSpaces_), u' ');
+void RichTextView::offerSelection() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection() || !core_.HasSelection()) return;
+  clipboard->setText(toQString(core_.SelectedText()), QClipboard::Selection);
 }
 
 void RichTextView::ensureCaretVisible() {
   const int32_t line = CaretLine();
   const int rows = visibleRows();
-  const int64_t column = layout_.ColumnOf(caret_) + ColumnsOf(toView(preedit_));
+  if (wrap_) {
+    // Down a line at a time until the caret's row is in the viewport.
+    QScrollBar* vertical = verticalScrollBar();
+    if (line < vertical->value()) vertical->setValue(line);
+    while (vertical->value() < line && CharacterRect(core_.Caret()).bottom() >= viewport()->height()) {
+      vertical->setValue(vertical->value() + 1);
+    }
+    return;
+  }
+  const int64_t column = layout_.ColumnOf(core_.Caret()) + ColumnsOf(toView(preedit_));
   if (column > widestColumns_) {  // the caret past every line's end, behind a composition
     widestColumns_ = column;
     updateScrollBars();
@@ -674,75 +784,102 @@ void RichTextView::restartBlink() {
   }
 }
 
-// --- editing ---
+// --- commands ---
 
-void RichTextView::replaceSelection(std::u16string_view text, EditKind kind) {
-  {
-    const OwnEdit edit(*this);
-    writeSelection();
-    box_.SelectedText(text);
+template <typename Command>
+void RichTextView::run(EditKind kind, Command command) {
+  inCommand_ = true;
+  try {
+    command();
+  } catch (const std::exception& e) {
+    qWarning("RichTextView: edit failed: %s", e.what());
+    QApplication::beep();
   }
-  afterEdit(kind);
+  inCommand_ = false;
+  afterCommand(kind);
 }
 
-void RichTextView::deleteCharacter(bool forward) {
-  if (anchor_ == caret_) {
-    const int32_t other = forward ? NextCharacter(model_, caret_) : PreviousCharacter(model_, caret_);
-    if (other == caret_) return;
-    anchor_ = other;
-  }
-  box_.CloseUndoStep();
-  replaceSelection(u"", EditKind::Deletion);
-}
-
-void RichTextView::undo(bool redoing) {
-  if (redoing ? !box_.CanRedo() : !box_.CanUndo()) return;
-  {
-    const OwnEdit edit(*this);
-    if (redoing) {
-      box_.Redo();
-    } else {
-      box_.Undo();
-    }
-  }
-  afterEdit(redoing ? EditKind::Redo : EditKind::Undo);
-}
-
-void RichTextView::copy() const {
-  const int32_t first = std::min(anchor_, caret_);
-  const int32_t length = std::max(anchor_, caret_) - first;
-  if (length == 0) return;
-  QGuiApplication::clipboard()->setText(toQString(model_.Substr(first, length)));
-}
-
-void RichTextView::paste() {
-  const std::u16string text = normalized(QGuiApplication::clipboard()->text());
-  if (text.empty()) return;
-  box_.CloseUndoStep();
-  replaceSelection(text, EditKind::Paste);
-  box_.CloseUndoStep();
-}
-
-void RichTextView::cut() {
-  if (anchor_ == caret_) return;
-  copy();
-  box_.CloseUndoStep();
-  replaceSelection(u"", EditKind::Cut);
-}
-
-void RichTextView::afterEdit(EditKind kind) {
-  const int32_t oldFirst = std::min(anchor_, caret_);
-  anchor_ = caret_ = box_.SelectionStart() + box_.SelectionLength();
-  preferredColumn_ = -1;
+void RichTextView::afterCommand(EditKind kind) {
   flushChanges();  // first: it moves pixels only while no repaint is pending
-  updatePositions(oldFirst, caret_);
-  ensureCaretVisible();
-  restartBlink();
-  emit caretMoved(CaretLine(), clampInt(CaretColumn()));
-  const int32_t line = CaretLine();
-  const bool touched = touchedFirst_ <= touchedLast_;
-  emit edited(kind, editBreaks_ > 0, touched ? touchedFirst_ : line, touched ? touchedLast_ : line);
+  if (selectionPending_) {
+    selectionPending_ = false;
+    showSelection();
+  }
+  const EditedLines& edit = core_.LastEdit();
+  if (edit.any) emit edited(kind, edit.severalLines, edit.first, edit.last);
 }
+
+void RichTextView::Undo() { run(EditKind::Undo, [this] { core_.Undo(); }); }
+void RichTextView::Redo() { run(EditKind::Redo, [this] { core_.Redo(); }); }
+
+void RichTextView::Copy() const {
+  if (!core_.HasSelection()) return;
+  QGuiApplication::clipboard()->setText(toQString(core_.SelectedText()));
+}
+
+void RichTextView::Cut() {
+  if (!core_.HasSelection()) return;
+  Copy();
+  run(EditKind::Cut, [this] { core_.DeleteCharacter(true); });
+}
+
+void RichTextView::Paste() {
+  const std::u16string text = normalized(QGuiApplication::clipboard()->text());
+  if (!text.empty()) run(EditKind::Paste, [this, &text] { core_.Insert(text); });
+}
+
+void RichTextView::DeleteSelection() {
+  if (core_.HasSelection()) run(EditKind::Deletion, [this] { core_.DeleteCharacter(true); });
+}
+
+void RichTextView::SelectAll() {
+  run(EditKind::Typing, [this] { core_.SelectAll(); });
+  offerSelection();
+}
+
+void RichTextView::ToggleComment(std::u16string_view open, std::u16string_view close) {
+  run(EditKind::Typing, [this, open, close] { core_.ToggleComment(open, close); });
+}
+
+void RichTextView::ConvertTabsToSpaces() {
+  run(EditKind::Paste, [this] { core_.ConvertTabsToSpaces(); });
+}
+
+// --- what is drawn ---
+
+void RichTextView::SetColors(const ViewColors& colors) {
+  colors_ = colors;
+  requestPaint();
+}
+
+void RichTextView::SetHighlightCurrentLine(bool on) {
+  highlightLine_ = on;
+  requestPaint();
+}
+
+void RichTextView::SetMatchBrackets(bool on) {
+  matchBrackets_ = on;
+  std::tie(shownBracket_, shownMatch_) = on ? bracketPair() : std::pair{-1, -1};
+  requestPaint();
+}
+
+void RichTextView::SetShowWhitespace(bool on) {
+  showWhitespace_ = on;
+  requestPaint();
+}
+
+void RichTextView::Zoom(int steps) {
+  const int points = std::clamp(static_cast<int>(std::lround(baseFontSize_)) + zoom_ + steps, kMinFontPoints,
+                                kMaxFontPoints);
+  zoom_ = points - static_cast<int>(std::lround(baseFontSize_));
+  QFont sized = font();
+  sized.setPointSizeF(points);
+  setFont(sized);  // the font change lays the grid out anew
+  ensureCaretVisible();
+  emit zoomed(zoom_);
+}
+
+void RichTextView::ResetZoom() { Zoom(-zoom_); }
 
 // --- input ---
 
@@ -754,7 +891,9 @@ bool RichTextView::handlesKey(const QKeyEvent& event) const {
   if (ctrl && !alt) {
     switch (key) {
       case Qt::Key_Z: case Qt::Key_Y: case Qt::Key_A: case Qt::Key_C: case Qt::Key_X: case Qt::Key_V:
-      case Qt::Key_Insert: case Qt::Key_Home: case Qt::Key_End:
+      case Qt::Key_Insert: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Left: case Qt::Key_Right:
+      case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Plus: case Qt::Key_Equal: case Qt::Key_Minus:
+      case Qt::Key_0:
         return true;
       default:
         return false;
@@ -763,7 +902,7 @@ bool RichTextView::handlesKey(const QKeyEvent& event) const {
   switch (key) {
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home:
     case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Return: case Qt::Key_Enter:
-    case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Tab:
+    case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Insert:
       return !alt;
     default:
       break;
@@ -781,106 +920,104 @@ bool RichTextView::event(QEvent* event) {
   return QAbstractScrollArea::event(event);
 }
 
-// An edit that fails (the text would grow past what the model holds, or no
-// memory) has changed nothing; it must not end the program from inside Qt's
-// event handling.
 void RichTextView::keyPressEvent(QKeyEvent* event) {
   if (!handlesKey(*event)) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
-  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-  const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-  try {
-    const int key = event->key();
-    if (ctrl) {
-      switch (key) {
-        case Qt::Key_Z: undo(shift); break;
-        case Qt::Key_Y: undo(true); break;
-        case Qt::Key_A: box_.CloseUndoStep(); SetSelection(0, model_.Length()); break;
-        case Qt::Key_C: case Qt::Key_Insert: copy(); break;
-        case Qt::Key_X: cut(); break;
-        case Qt::Key_V: paste(); break;
-        case Qt::Key_Home: moveCaret(0, shift); break;
-        case Qt::Key_End: moveCaret(model_.Length(), shift); break;
-        default: break;
-      }
-      event->accept();
-      return;
-    }
-    const int32_t first = std::min(anchor_, caret_);
-    const int32_t last = std::max(anchor_, caret_);
+  mapKey(*event);
+  event->accept();  // Shift+Tab too: it unindents, and the focus stays here
+}
+
+void RichTextView::mapKey(const QKeyEvent& event) {
+  const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
+  const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+  const int key = event.key();
+  const auto move = [this](auto step) { run(EditKind::Typing, step); };
+  if (ctrl) {
     switch (key) {
-      case Qt::Key_Left:
-        moveCaret(!shift && first != last ? first : PreviousCharacter(model_, caret_), shift);
-        break;
-      case Qt::Key_Right:
-        moveCaret(!shift && first != last ? last : NextCharacter(model_, caret_), shift);
-        break;
-      case Qt::Key_Up: moveCaret(lineMove(-1), shift); break;
-      case Qt::Key_Down: moveCaret(lineMove(1), shift); break;
-      case Qt::Key_PageUp:
-      case Qt::Key_PageDown: {
-        const int rows = key == Qt::Key_PageUp ? -visibleRows() : visibleRows();
-        const int32_t target = lineMove(rows);
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
-        moveCaret(target, shift);
-        break;
-      }
-      case Qt::Key_Home: moveCaret(model_.LineStart(CaretLine()), shift); break;
-      case Qt::Key_End: moveCaret(model_.LineEnd(CaretLine()), shift); break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter: replaceSelection(u"\n", EditKind::Typing); break;
-      case Qt::Key_Tab: replaceSelection(tabSpaces(), EditKind::Typing); break;
-      case Qt::Key_Backspace: deleteCharacter(false); break;
-      case Qt::Key_Delete:
-        if (shift) {
-          cut();
-        } else {
-          deleteCharacter(true);
-        }
-        break;
-      default: replaceSelection(normalized(event->text()), EditKind::Typing); break;
+      case Qt::Key_Z: if (shift) { Redo(); } else { Undo(); } break;
+      case Qt::Key_Y: Redo(); break;
+      case Qt::Key_A: SelectAll(); break;
+      case Qt::Key_C: case Qt::Key_Insert: Copy(); break;
+      case Qt::Key_X: Cut(); break;
+      case Qt::Key_V: Paste(); break;
+      case Qt::Key_Home: move([&] { core_.MoveToStart(shift); }); break;
+      case Qt::Key_End: move([&] { core_.MoveToEnd(shift); }); break;
+      case Qt::Key_Left: move([&] { core_.MoveWord(false, shift); }); break;
+      case Qt::Key_Right: move([&] { core_.MoveWord(true, shift); }); break;
+      case Qt::Key_Backspace: run(EditKind::Deletion, [this] { core_.DeleteWord(false); }); break;
+      case Qt::Key_Delete: run(EditKind::Deletion, [this] { core_.DeleteWord(true); }); break;
+      case Qt::Key_Plus: case Qt::Key_Equal: Zoom(1); break;
+      case Qt::Key_Minus: Zoom(-1); break;
+      case Qt::Key_0: ResetZoom(); break;
+      default: break;
     }
-    // Up and down keep the column they started from; every other key forgets it.
-    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown) {
-      preferredColumn_ = -1;
-    }
-  } catch (const std::exception& e) {
-    qWarning("RichTextView: edit failed: %s", e.what());
-    QApplication::beep();
+    return;
   }
-  event->accept();
+  switch (key) {
+    case Qt::Key_Left: move([&] { core_.MoveCharacter(false, shift); }); break;
+    case Qt::Key_Right: move([&] { core_.MoveCharacter(true, shift); }); break;
+    case Qt::Key_Up: move([&] { core_.MoveLines(-1, shift); }); break;
+    case Qt::Key_Down: move([&] { core_.MoveLines(1, shift); }); break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      const int rows = key == Qt::Key_PageUp ? -visibleRows() : visibleRows();
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
+      move([&] { core_.MoveLines(rows, shift); });
+      break;
+    }
+    case Qt::Key_Home: move([&] { core_.MoveHome(shift); }); break;
+    case Qt::Key_End: move([&] { core_.MoveEnd(shift); }); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: run(EditKind::Typing, [this] { core_.Newline(); }); break;
+    case Qt::Key_Tab: run(EditKind::Indent, [this] { core_.Tab(); }); break;
+    case Qt::Key_Backtab: run(EditKind::Indent, [this] { core_.Unindent(); }); break;
+    case Qt::Key_Backspace: run(EditKind::Deletion, [this] { core_.DeleteCharacter(false); }); break;
+    case Qt::Key_Delete:
+      if (shift) {
+        Cut();
+      } else {
+        run(EditKind::Deletion, [this] { core_.DeleteCharacter(true); });
+      }
+      break;
+    case Qt::Key_Insert:
+      if (shift) {
+        Paste();
+      } else {
+        core_.SetOverwrite(!core_.Overwrite());
+        updatePositions(core_.Caret(), core_.Caret());
+        emit overwriteChanged(core_.Overwrite());
+      }
+      break;
+    default: {
+      const std::u16string text = normalized(event.text());
+      run(EditKind::Typing, [this, &text] { core_.Type(text); });
+      break;
+    }
+  }
 }
 
 void RichTextView::inputMethodEvent(QInputMethodEvent* event) {
-  try {
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+    run(EditKind::InputMethod, [this, event] {
       if (event->replacementLength() > 0) {
-        // The range counts code units from the caret; it is widened to whole
-        // characters, so a commit never leaves half of a surrogate pair.
-        const int64_t from64 = static_cast<int64_t>(caret_) + event->replacementStart();
+        // The range counts code units from the caret; the core widens it to
+        // whole characters, so a commit never leaves half of a surrogate pair.
+        const int64_t from64 = static_cast<int64_t>(core_.Caret()) + event->replacementStart();
         const int64_t to64 = from64 + event->replacementLength();
         const auto clampPos = [this](int64_t pos) {
           return static_cast<int32_t>(std::clamp<int64_t>(pos, 0, model_.Length()));
         };
-        const auto splitsPair = [this](int32_t pos) {
-          return pos > 0 && pos < model_.Length() && IsLowSurrogate(model_.CharAt(pos)) &&
-                 IsHighSurrogate(model_.CharAt(pos - 1));
-        };
-        int32_t from = clampPos(from64);
         int32_t to = clampPos(to64);
-        if (splitsPair(from)) --from;
-        if (splitsPair(to)) ++to;
-        anchor_ = from;
-        caret_ = to;
+        if (to > 0 && to < model_.Length() && IsLowSurrogate(model_.CharAt(to)) &&
+            IsHighSurrogate(model_.CharAt(to - 1))) {
+          ++to;
+        }
+        core_.SetSelection(clampPos(from64), to);
       }
-      box_.CloseUndoStep();
-      replaceSelection(normalized(event->commitString()), EditKind::InputMethod);
-    }
-  } catch (const std::exception& e) {
-    qWarning("RichTextView: edit failed: %s", e.what());
-    QApplication::beep();
+      core_.Insert(normalized(event->commitString()));
+    });
   }
   // The composition is shown by the view alone: the box sees the text only
   // when it is committed, so nothing is recoloured while it is open.
@@ -889,7 +1026,7 @@ void RichTextView::inputMethodEvent(QInputMethodEvent* event) {
   for (const QInputMethodEvent::Attribute& a : event->attributes()) {
     if (a.type == QInputMethodEvent::Cursor) preeditCursor_ = std::clamp(a.start, 0, static_cast<int>(preedit_.size()));
   }
-  updatePositions(caret_, caret_);
+  updatePositions(core_.Caret(), core_.Caret());
   ensureCaretVisible();
   event->accept();
 }
@@ -898,25 +1035,26 @@ void RichTextView::inputMethodEvent(QInputMethodEvent* event) {
 // so that a query on a very long line copies little.
 QVariant RichTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
   constexpr int32_t kAround = 1024;
+  const int32_t caret = core_.Caret();
   const int32_t line = CaretLine();
-  int32_t from = std::max(model_.LineStart(line), caret_ - kAround);
-  int32_t to = std::min(model_.LineEnd(line), caret_ + kAround);
+  int32_t from = std::max(model_.LineStart(line), caret - kAround);
+  int32_t to = std::min(model_.LineEnd(line), caret + kAround);
   if (from > 0 && IsLowSurrogate(model_.CharAt(from))) ++from;
   if (to < model_.Length() && to > from && IsLowSurrogate(model_.CharAt(to))) --to;
   switch (query) {
     case Qt::ImEnabled: return true;
     case Qt::ImFont: return font();
     case Qt::ImCursorRectangle: {
-      QRect r = CharacterRect(caret_);
+      QRect r = CharacterRect(caret);
       r.setWidth(2);
       return r;
     }
-    case Qt::ImCursorPosition: return caret_ - from;
-    case Qt::ImAnchorPosition: return std::clamp(anchor_, from, to) - from;
+    case Qt::ImCursorPosition: return caret - from;
+    case Qt::ImAnchorPosition: return std::clamp(core_.Anchor(), from, to) - from;
     case Qt::ImSurroundingText: return toQString(model_.Substr(from, to - from));
     case Qt::ImCurrentSelection: {
-      const int32_t first = std::min(anchor_, caret_);
-      const int32_t last = std::min(std::max(anchor_, caret_), first + 4 * kAround);
+      const int32_t first = core_.SelectionFirst();
+      const int32_t last = std::min(core_.SelectionLast(), first + 4 * kAround);
       return toQString(model_.Substr(first, last - first));
     }
     case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
@@ -924,48 +1062,114 @@ QVariant RichTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
 }
 
+// A press soon after a double-click, near it, is a triple-click: the line.
 void RichTextView::mousePressEvent(QMouseEvent* event) {
+  const int32_t pos = PositionAt(event->position().toPoint());
+  if (event->button() == Qt::MiddleButton) {
+    // X11's middle-click: the window system's selection goes in at the click.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) return;
+    const std::u16string text = normalized(clipboard->text(QClipboard::Selection));
+    setFocus(Qt::MouseFocusReason);
+    if (!text.empty()) {
+      run(EditKind::Paste, [this, pos, &text] {
+        core_.MoveTo(pos, false);
+        core_.Insert(text);
+      });
+    }
+    event->accept();
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
   setFocus(Qt::MouseFocusReason);
   dragging_ = true;
-  moveCaret(PositionAt(event->position().toPoint()), event->modifiers().testFlag(Qt::ShiftModifier));
-  preferredColumn_ = -1;
+  const bool triple = lastDoubleClick_ != 0 &&
+                      event->timestamp() - lastDoubleClick_ <
+                          static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+                      (event->position().toPoint() - doubleClickAt_).manhattanLength() <
+                          QGuiApplication::styleHints()->startDragDistance();
+  lastDoubleClick_ = 0;
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  run(EditKind::Typing, [this, pos, triple, shift] {
+    if (triple) {
+      core_.SelectLine(pos);
+    } else {
+      core_.MoveTo(pos, shift);
+    }
+  });
   event->accept();
 }
 
 void RichTextView::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_ || !event->buttons().testFlag(Qt::LeftButton)) return;
-  SetSelection(anchor_, PositionAt(event->position().toPoint()));
+  const int32_t pos = PositionAt(event->position().toPoint());
+  run(EditKind::Typing, [this, pos] { core_.DragTo(pos); });
   event->accept();
 }
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragging_ = false;
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = false;
+    offerSelection();
+  }
   event->accept();
 }
 
 void RichTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const auto [first, last] = WordAt(model_, PositionAt(event->position().toPoint()));
-  box_.CloseUndoStep();
-  SetSelection(first, last);
-  dragging_ = false;
+  const int32_t pos = PositionAt(event->position().toPoint());
+  run(EditKind::Typing, [this, pos] { core_.SelectWord(pos); });
+  lastDoubleClick_ = event->timestamp();
+  doubleClickAt_ = event->position().toPoint();
+  dragging_ = true;  // a drag on goes word by word
+  event->accept();
+}
+
+void RichTextView::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers().testFlag(Qt::ControlModifier)) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0) Zoom(steps);
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::wheelEvent(event);
+}
+
+// The menu every text field has; a click outside the selection moves the caret first.
+void RichTextView::contextMenuEvent(QContextMenuEvent* event) {
+  const int32_t pos = PositionAt(event->pos());
+  if (pos < core_.SelectionFirst() || pos > core_.SelectionLast()) {
+    run(EditKind::Typing, [this, pos] { core_.MoveTo(pos, false); });
+  }
+  QMenu menu(this);
+  const bool selected = core_.HasSelection();
+  menu.addAction(tr("&Undo"), QKeySequence::Undo, this, &RichTextView::Undo)->setEnabled(box_.CanUndo());
+  menu.addAction(tr("&Redo"), QKeySequence::Redo, this, &RichTextView::Redo)->setEnabled(box_.CanRedo());
+  menu.addSeparator();
+  menu.addAction(tr("Cu&t"), QKeySequence::Cut, this, &RichTextView::Cut)->setEnabled(selected);
+  menu.addAction(tr("&Copy"), QKeySequence::Copy, this, &RichTextView::Copy)->setEnabled(selected);
+  menu.addAction(tr("&Paste"), QKeySequence::Paste, this, &RichTextView::Paste)
+      ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+  menu.addAction(tr("&Delete"), this, &RichTextView::DeleteSelection)->setEnabled(selected);
+  menu.addSeparator();
+  menu.addAction(tr("Select &all"), QKeySequence::SelectAll, this, &RichTextView::SelectAll);
+  menu.exec(event->globalPos());
   event->accept();
 }
 
 void RichTextView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   restartBlink();
-  updatePositions(caret_, caret_);
+  updatePositions(core_.Caret(), core_.Caret());
 }
 
 void RichTextView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   blink_.stop();
-  updatePositions(caret_, caret_);
+  updatePositions(core_.Caret(), core_.Caret());
 }
 
 bool RichTextView::focusNextPrevChild(bool) { return false; }  // Tab is a character here
@@ -973,7 +1177,7 @@ bool RichTextView::focusNextPrevChild(bool) { return false; }  // Tab is a chara
 void RichTextView::timerEvent(QTimerEvent* event) {
   if (event->timerId() == blink_.timerId()) {
     caretShown_ = !caretShown_;
-    updatePositions(caret_, caret_);
+    updatePositions(core_.Caret(), core_.Caret());
   } else if (event->timerId() == retry_.timerId()) {
     retry_.stop();
     const QRegion region = heldBack_;

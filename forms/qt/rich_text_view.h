@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/editing_core.h"
+#include "forms/event.h"
 #include "forms/line_layout.h"
 #include "forms/repaint_tracker.h"
 #include "forms/rich_text_box.h"
@@ -25,8 +28,21 @@ class QPainter;
 
 namespace Forms {
 
-/// What a user's action did to the text, as RichTextView::edited reports it.
-enum class EditKind { Typing, Deletion, Paste, Cut, Undo, Redo, InputMethod };
+/// The colours the view paints with around the text's own: the ground, the
+/// selection, the caret, the line that holds it, a bracket and its match,
+/// and the marks of blanks and bidirectional controls.
+struct ViewColors {
+  QColor background = Qt::white;  // the model's default colours are chosen for a light ground
+  QColor selection{0xAD, 0xD6, 0xFF};
+  QColor caret = Qt::black;
+  QColor currentLine{0xF2, 0xF6, 0xFC};
+  QColor bracket{0xC8, 0xE6, 0xC8};
+  QColor whitespace{0xB0, 0xB0, 0xB0};
+  QColor bidiMark{0xC0, 0x40, 0x00};
+  QColor preedit = Qt::black;
+  /// How the model's Black, the colour of everything no span covers, is drawn.
+  QColor plainText = Qt::black;
+};
 
 /// Shows the model of a RichTextBox in a monospace grid laid out by a
 /// LineLayout: a wide character takes two cells, a combining mark none (it is
@@ -40,21 +56,21 @@ enum class EditKind { Typing, Deletion, Paste, Cut, Undo, Redo, InputMethod };
 ///
 /// Painting goes through the box as a window system's would: a Qt paint event
 /// becomes a paint message sent through the box's WndProc. When the box
-/// paints it, its paint hook draws through this view's painter; when the box
+/// paints it, its Paint listener draws through this view's painter; when the box
 /// holds it back, nothing is drawn and the view sends another one a little
 /// later, until the box paints. A RepaintTracker turns the box's change reports
 /// into the lines to repaint.
 ///
-/// Every change of the text goes through the box's SelectedText, Undo or Redo,
-/// so the box's text-changed hook runs as for any edit. Caret and selection are
-/// the view's own (anchor and moving end); they are written into the box
-/// before each edit and read back after it, so a recolouring, which moves the
-/// box's selection, moves neither them nor the scroll position.
+/// Keys and mouse are mapped to the commands of an EditingCore, which owns
+/// the one caret and selection and makes every edit through the box's
+/// SelectedText, Undo or Redo; this view draws what the core holds. Its
+/// file keeps painting, scrolling and the mapping of events only.
 ///
 /// The horizontal scroll position is a column (64-bit); the scroll bar shows
 /// it scaled down when a line is wider than the bar's int range.
 ///
-/// The view attaches its hooks to the box for its lifetime; one view per box.
+/// The view listens to the box for its lifetime; several views may show one
+/// box, each with its own caret and scroll position.
 class RichTextView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -65,26 +81,69 @@ class RichTextView : public QAbstractScrollArea {
   RichTextView& operator=(const RichTextView&) = delete;
 
   RichTextBox& Box() const { return box_; }
+  /// The caret, the selection and the editing commands this view maps keys to.
+  EditingCore& Editing() { return core_; }
+  const EditingCore& Editing() const { return core_; }
 
   /// The moving end of the selection, where the caret stands.
-  int32_t Caret() const { return caret_; }
+  int32_t Caret() const { return core_.Caret(); }
   /// The fixed end of the selection; equal to Caret() when nothing is selected.
-  int32_t Anchor() const { return anchor_; }
+  int32_t Anchor() const { return core_.Anchor(); }
   /// Selects from anchor to caret (clamped, never inside a surrogate pair) and
   /// scrolls the caret into view.
   void SetSelection(int32_t anchor, int32_t caret);
   /// The caret's line and column, both counted from 0; the column is the
   /// caret's cell in the line layout (a tab reaches its stop, a wide character
   /// counts two, a combining mark none).
-  int32_t CaretLine() const;
-  int64_t CaretColumn() const;
+  int32_t CaretLine() const { return core_.CaretLine(); }
+  int64_t CaretColumn() const { return core_.CaretColumn(); }
   /// The columns of this view's text, for hosts that show columns.
-  const LineLayout& Layout() const { return layout_; }
+  const LineLayout& Layout() const { return core_.Layout(); }
 
-  /// Tab inserts spaces up to the next multiple of this many columns (2 or 4).
-  int TabSpaces() const { return tabSpaces_; }
+  /// Tab's stop and the indentation unit: 2 or 4 columns.
+  int TabSpaces() const { return core_.IndentWidth(); }
   /// Sets the stop of Tab: 2 or 4; any other value is taken as 4.
-  void SetTabSpaces(int spaces) { tabSpaces_ = spaces == 2 ? 2 : 4; }
+  void SetTabSpaces(int spaces) { core_.SetIndentWidth(spaces); }
+
+  // --- commands a host's menus reach, run as the keys run them ---
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy() const;
+  void Paste();
+  void DeleteSelection();
+  void SelectAll();
+  /// Wraps the selected lines in open ... close, or unwraps them.
+  void ToggleComment(std::u16string_view open, std::u16string_view close);
+  void ConvertTabsToSpaces();
+
+  // --- what is drawn ---
+  const ViewColors& Colors() const { return colors_; }
+  void SetColors(const ViewColors& colors);
+  /// The line that holds the caret drawn on a ground of its own.
+  void SetHighlightCurrentLine(bool on);
+  bool HighlightCurrentLine() const { return highlightLine_; }
+  /// The bracket at (or just before) the caret and its match drawn framed.
+  void SetMatchBrackets(bool on);
+  bool MatchBrackets() const { return matchBrackets_; }
+  /// Blanks drawn as marks: a space as a dot, a tab as an arrow.
+  void SetShowWhitespace(bool on);
+  bool ShowWhitespace() const { return showWhitespace_; }
+  /// Long lines wrapped at the viewport's width (at any column, a character
+  /// never split), without horizontal scrolling; vertical scrolling stays by
+  /// lines. Off by default.
+  void SetWordWrap(bool on);
+  bool WordWrap() const { return wrap_; }
+  /// The rows line takes: 1 unless wrapped.
+  int RowsOf(int32_t line) const;
+  /// The top of line's first row, in viewport coordinates (for a gutter); a
+  /// line below the viewport lies at or past its bottom.
+  int LineTop(int32_t line) const;
+  /// Zoom in steps of one point from the view's base font size (Ctrl+plus,
+  /// Ctrl+minus, Ctrl+0, Ctrl+wheel); clamped to sizes from 6 to 48 points.
+  void Zoom(int steps);
+  void ResetZoom();
+  int ZoomSteps() const { return zoom_; }
 
   int32_t FirstVisibleLine() const;
   /// The cells of the character at pos, in viewport coordinates (two for a
@@ -114,6 +173,10 @@ class RichTextView : public QAbstractScrollArea {
   /// removed or inserted a line break; firstLine to lastLine are the lines of
   /// the current text whose characters the action changed.
   void edited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
+  /// After Insert switched overwrite mode on or off.
+  void overwriteChanged(bool on);
+  /// After a zoom step or its reset.
+  void zoomed(int steps);
   /// After the caret moved (line and column from 0; the column clamped to the int range).
   void caretMoved(int line, int column);
   /// After a paint that the box performed.
@@ -133,14 +196,14 @@ class RichTextView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
  private:
-  class OwnEdit;
-
   // --- the box's hooks ---
   void onPaintMessage();
   void onChange(const TextChange& change);
@@ -150,9 +213,13 @@ class RichTextView : public QAbstractScrollArea {
 
   // --- drawing ---
   void render(QPainter& painter, const QRect& clip);
-  void renderLine(QPainter& painter, int32_t line, int y);
+  /// Draws one row of line at y: its columns from `left` (the first visible
+  /// column, or the row's first when wrapped); lastRow when the line ends on it.
+  void renderLine(QPainter& painter, int32_t line, int y, int64_t left, bool lastRow);
   /// Draws a run of printable ASCII from origin (on the baseline), one glyph per cell.
   void drawAscii(QPainter& painter, QPointF origin, std::u16string_view run);
+  /// The pen for a character of the model's colour index.
+  QColor inkOf(TextModel::ColorIndex index) const;
   void updateMetrics();
   void updateScrollBars();
   /// Repaints the lines [first, last] where they are visible.
@@ -181,39 +248,53 @@ class RichTextView : public QAbstractScrollArea {
   void measureLines(int32_t first, int32_t last);
   void restartBlink();
 
-  // --- editing ---
-  /// Replaces the selection with text through SelectedText.
-  void replaceSelection(std::u16string_view text, EditKind kind);
-  void deleteCharacter(bool forward);
-  void undo(bool redoing);
-  void copy() const;
-  void paste();
-  void cut();
-  /// Reads the caret back from the box after an edit and reports it.
-  void afterEdit(EditKind kind);
-  /// Writes the view's selection into the box if the box's differs.
-  void writeSelection();
-
-  // --- caret ---
-  /// Moves the caret to pos; extends the selection or collapses it there.
-  void moveCaret(int32_t pos, bool extend);
-  /// The caret position one line up or down (by lines), keeping the column.
-  int32_t lineMove(int32_t lines);
-  /// Spaces from the caret's column to the next stop of Tab.
-  std::u16string tabSpaces() const;
+  // --- commands ---
+  /// Runs one command of the core: an edit that fails (the text would grow
+  /// past what the model holds, or no memory) has changed nothing and is
+  /// answered with a beep; then the view shows what the command did.
+  template <typename Command>
+  void run(EditKind kind, Command command);
+  /// After a command: repaints, the caret in view, and the edited signal.
+  void afterCommand(EditKind kind);
+  /// The selection the core holds moved: repaints what it left and reached.
+  void onSelectionChanged();
+  /// Shows a new selection: repaints, scrolls the caret into view, restarts the blink.
+  void showSelection();
+  /// Gives the selected text to the window system's selection (X11's primary).
+  void offerSelection() const;
   void ensureCaretVisible();
   bool handlesKey(const QKeyEvent& event) const;
+  /// Maps a key to its command; false for keys the view leaves to others.
+  void mapKey(const QKeyEvent& event);
+  /// The positions of a bracket at the caret and of its match, or -1s.
+  std::pair<int32_t, int32_t> bracketPair() const;
 
   RichTextBox& box_;
   const TextModel& model_;
-  LineLayout layout_{model_};
-  RepaintTracker tracker_{model_};
+  EditingCore core_{box_};
+  const LineLayout& layout_ = core_.Layout();
+  RepaintTracker tracker_{box_};
+  Event<const RichTextBox&>::Subscription paints_;
+  Event<const TextChange&>::Subscription changes_;
+  Event<>::Subscription invalidations_;
+  Event<>::Subscription selection_;
 
-  int32_t anchor_ = 0;
-  int32_t caret_ = 0;
-  int64_t preferredColumn_ = -1;  ///< column kept by up and down moves; -1 when none
-  int tabSpaces_ = 4;
+  int32_t shownAnchor_ = 0;  ///< the selection as last drawn, to repaint what it leaves
+  int32_t shownCaret_ = 0;
+  int32_t shownBracket_ = -1;  ///< the brackets as last drawn
+  int32_t shownMatch_ = -1;
+  bool inCommand_ = false;         ///< a command of the core is running
+  bool selectionPending_ = false;  ///< the selection moved during it
   bool dragging_ = false;
+  ulong lastDoubleClick_ = 0;  ///< when the last double-click came, for a triple-click
+  QPoint doubleClickAt_;
+  ViewColors colors_;
+  bool highlightLine_ = false;
+  bool matchBrackets_ = false;
+  bool showWhitespace_ = false;
+  bool wrap_ = false;
+  int zoom_ = 0;
+  qreal baseFontSize_ = 11;
   bool caretShown_ = true;
   QBasicTimer blink_;
   QString preedit_;
@@ -227,12 +308,13 @@ class RichTextView : public QAbstractScrollArea {
   qreal cellWidth_ = 8;
   int lineHeight_ = 16;
   qreal ascent_ = 12;
-  int64_t widestColumns_ = 0;  ///< columns of the widest line seen so far; the range leaves one more for the caret
+  int64_t widestColumns_ = 0;
+  int64_t shownWidest_ = 0;    ///< widestColumns_ when the scroll bars were last set  ///< columns of the widest line seen so far; the range leaves one more for the caret
   int64_t leftColumn_ = 0;     ///< first visible column
   int64_t columnScale_ = 1;    ///< columns per step of the horizontal scroll bar
   bool settingScrollBar_ = false;  ///< the view itself moves the horizontal bar
 
-  // Painting: the painter of the paint event in progress, for the paint hook.
+  // Painting: the painter of the paint event in progress, for the Paint listener.
   QPainter* painter_ = nullptr;
   QRect paintClip_;
   bool paintedNow_ = false;
@@ -240,11 +322,6 @@ class RichTextView : public QAbstractScrollArea {
   QRegion heldBack_;  ///< area of the paint events the box held back
   QBasicTimer retry_;
   bool flushPosted_ = false;
-
-  bool ownEdit_ = false;  ///< the change in progress is this view's edit
-  int32_t editBreaks_ = 0;  ///< line breaks removed or inserted by that edit
-  int32_t touchedFirst_ = 0;  ///< lines whose characters the last flush found changed
-  int32_t touchedLast_ = -1;
 
   // The visible part of the line being drawn, copied out of the model.
   std::vector<char16_t> lineChars_;

@@ -90,3 +90,23 @@ TEST(CommentsAcrossLines, IdleRecolouringKeepsTheUsersSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paste over several lines is recoloured whole, the lines whose state it
+// changed by the comment rule and its first line as every edit's: the same
+// colours as a whole recolouring, at once and without idle time.
+TEST(CommentsAcrossLines, APasteOfSeveralLinesIsColouredAtOnce) {
+  Lumivex box;
+  box.CommentsAcrossLines(true);
+  box.CommentColor(Color::Gray);
+  box.Text(u"x;");
+  box.ProcessAllLines();
+  box.Select(0, 0);
+  box.SelectedText(u"int /* a\nb */ int\nwhile ");
+  const std::u16string text(box.Text().str());
+  EXPECT_EQ(colours(box), whole(text, Color::Gray));
+  EXPECT_EQ(colours(box).substr(0, 3), "BBB");  // the first line's keyword, which no state change reaches
+}
+
+}  // namespace

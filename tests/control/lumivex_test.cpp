@@ -101,12 +101,61 @@ TEST(Lumivex, TypingRecoloursOnlyTheCaretsLine) {
 
 TEST(Lumivex, ALineBreakMakesThePartAfterItTheCurrentLine) {
   Lumivex control;
+  control.RecolourEditedLines(false);  // the text-changed hook alone
   control.Text(u"int if");
   control.ProcessAllLines();
   SyntaxSettings::m_colorKeywords = Color::Gray;
   control.Select(3, 0);
   type(control, u"\n");
   EXPECT_EQ(colours(control), "BBB|KGG");  // "int" kept its colour, " if" was recoloured
+}
+
+// The lines an edit touched beyond the caret's are recoloured after the hook
+// unless a host turns it off: the line above a line break, every line of a
+// paste, undo or redo; a single-line edit and a whole new text recolour no more.
+TEST(Lumivex, AnEditRecoloursEveryLineItsNewTextCovers) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int32_t start, length;
+    std::u16string typed;
+    std::string colours;
+  };
+  const Case cases[] = {
+      {"Enter inside a keyword", u"int x;", 2, 0, u"\n", "KK|KKKR"},
+      {"paste of three lines", u"a;", 0, 0, u"int\nif\nwhile", "BBB|BB|KKKKKKR"},
+      {"replace across lines", u"int\nint\nint", 1, 7, u"f\nif ", "BB|BBKBBB"},
+      {"typing on one line", u"a;\nint", 0, 0, u"b", "KKR|BBB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lumivex control;
+    control.Text(c.text);
+    control.ProcessAllLines();
+    control.Select(c.start, c.length);
+    control.SelectedText(c.typed);
+    EXPECT_EQ(colours(control), c.colours);
+    EXPECT_EQ(control.SelectionLength(), 0);
+    EXPECT_EQ(control.SelectionStart(), c.start + static_cast<int32_t>(c.typed.size()));
+  }
+
+  Lumivex control;
+  control.Text(u"int\nwhile");
+  control.ProcessAllLines();
+  control.Select(0, 9);
+  control.SelectedText(u"x");  // both lines go
+  EXPECT_EQ(colours(control), "K");
+  control.Undo();  // both come back, each coloured
+  EXPECT_EQ(colours(control), "BBB|BBBBB");
+  control.Redo();
+  control.Undo();
+  EXPECT_EQ(colours(control), "BBB|BBBBB");
+
+  control.RecolourEditedLines(false);
+  control.Select(0, 9);
+  control.SelectedText(u"");
+  control.SelectedText(u"if\nfi");  // the hook alone: the line above stays black
+  EXPECT_EQ(colours(control), "KK|KK");
 }
 
 struct CaretCase {
@@ -208,7 +257,7 @@ TEST(Lumivex, ProcessLinesRecoloursOnlyItsRange) {
   control.SelectionColor(Color::Gray);
   control.PaintsImmediately(true);
   int paintsSeen = 0;
-  control.SetPaintHook([&paintsSeen](const Forms::RichTextBox&) { ++paintsSeen; });
+  control.Paint += [&paintsSeen](const Forms::RichTextBox&) { ++paintsSeen; };
   const int before = control.PaintCount();
   control.ProcessLines(0, 0);
   EXPECT_EQ(control.PaintCount(), before);  // held back while it ran
@@ -261,7 +310,7 @@ TEST(Lumivex, HoldsBackPaintsWhileRecolouring) {
   control.Text(u"while (a >= 1) a = a - 1;");
   control.PaintsImmediately(true);
   std::string painted;
-  control.SetPaintHook([&painted](const Forms::RichTextBox& box) { painted = colours(box); });
+  control.Paint += [&painted](const Forms::RichTextBox& box) { painted = colours(box); };
   control.Select(5, 0);
   type(control, u" ");
   EXPECT_GT(control.messagesInHook, 0);  // every colouring sent a paint message ...

@@ -21,14 +21,14 @@ using Forms::ColorRun;
 class Box : public Forms::RichTextBox {
  public:
   Box() {
-    SetChangeHook([this](const Forms::TextChange& c) {
+    Changed += [this](const Forms::TextChange& c) {
       log += "c" + std::to_string(c.start) + "+" + std::to_string(c.inserted) + " ";
       if (onChange) onChange();
-    });
-    SetInvalidateHook([this] {
+    };
+    Invalidated += [this] {
       log += "i ";
       if (failInvalidate) throw std::runtime_error("invalidate");
-    });
+    };
   }
 
   /// The selection writes: the range coloured base, then each run its colour.

@@ -155,7 +155,7 @@ TEST(RichTextBox, ListenersAreCalledByTheBaseHook) {
 TEST(RichTextBox, PaintMessagesAndInvalidation) {
   Box box;
   int rendered = 0;
-  box.SetPaintHook([&rendered](const RichTextBox&) { ++rendered; });
+  box.Paint += [&rendered](const RichTextBox&) { ++rendered; };
   EXPECT_FALSE(box.IsInvalid());
   box.Text(u"abc");
   EXPECT_TRUE(box.IsInvalid());

@@ -125,10 +125,10 @@ TEST(Undo, ChangesAreReportedBeforeTheAreaBecomesInvalid) {
   RichTextBox box;
   std::vector<TextChange> seen;
   std::vector<bool> invalidBefore;
-  box.SetChangeHook([&](const TextChange& c) {
+  box.Changed += [&](const TextChange& c) {
     seen.push_back(c);
     invalidBefore.push_back(box.IsInvalid());
-  });
+  };
   box.Text(u"ab\ncd");
   box.Update();
   box.Select(1, 3);

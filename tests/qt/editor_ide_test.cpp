@@ -749,7 +749,7 @@ class EditorIdeTest : public QObject {
       QCOMPARE(editor.exitCode(), 2);  // a usage error
       QCOMPARE(QString::fromUtf8(editor.readAllStandardError()),
                QStringLiteral("lumivex-editor: invalid --line: '%1' (expected LINE or LINE:COLUMN, from 1)\n"
-                              "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]\n")
+                              "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--theme auto|light|dark] [FILE]\n")
                    .arg(QString::fromLatin1(bad)));
     }
   }

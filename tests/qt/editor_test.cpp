@@ -471,6 +471,19 @@ class EditorTest : public QObject {
     QCOMPARE(readAll(other), QByteArray("xint a;\n"));
   }
 
+  // The options that serve only the tests and the pictures stay out of the
+  // help, and so out of the manual page made from it; they still work.
+  void theHelpLeavesOutTheTestOnlyOptions() {
+    QProcess editor;
+    editor.start(QStringLiteral(LUMIVEX_EDITOR), {QStringLiteral("--help")});
+    QVERIFY(editor.waitForFinished(20000));
+    QCOMPARE(editor.exitCode(), 0);
+    const QString help = QString::fromUtf8(editor.readAllStandardOutput());
+    QVERIFY(help.contains(QStringLiteral("--theme")));
+    QVERIFY(help.contains(QStringLiteral("--tab-spaces")));
+    QVERIFY(!help.contains(QStringLiteral("screenshot")));
+  }
+
   // A save in place cut short leaves the file torn and its old text beside it;
   // opening the file offers that text back, and restoring it puts it in the
   // file (both names of it) and removes the copy.
@@ -527,7 +540,7 @@ class EditorTest : public QObject {
         {{bad}, QStringLiteral("lumivex-editor: '") + bad + QStringLiteral("' is not valid UTF-8 at byte offset 3\n"), 1},
         {{QStringLiteral("--color-keywords"), QStringLiteral("blue"), bad},
          QStringLiteral("lumivex-editor: invalid colour for --color-keywords: 'blue' (expected #RRGGBB)\n"
-                        "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]\n"),
+                        "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--theme auto|light|dark] [FILE]\n"),
          2},
         {{dir.path()},
          QStringLiteral("lumivex-editor: '") + dir.path() + QStringLiteral("' is not a regular file\n"), 1},

@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -118,13 +121,13 @@ class RichTextViewTest : public QObject {
     QCOMPARE(s.view.Caret(), line.size());
   }
 
-  void enterSplitsALineAndOnlyTheNewLineIsRecoloured() {
+  void enterSplitsALineAndBothHalvesAreRecoloured() {
     Shown s(u"whilex = 1;");
     s.view.SetSelection(5, 5);
     QTest::keyClick(&s.view, Qt::Key_Return);
     QCOMPARE(text(s.box), QStringLiteral("while\nx = 1;"));
-    // "while" became a keyword, but only the caret's line, the new one, is recoloured.
-    QCOMPARE(colours(s.box), QStringLiteral("KKKKK|KKRKCR"));
+    // "while" became a keyword: the control recolours the line above too.
+    QCOMPARE(colours(s.box), QStringLiteral("BBBBB|KKRKCR"));
     QCOMPARE(s.view.CaretLine(), 1);
     QCOMPARE(s.view.CaretColumn(), 0);
   }
@@ -189,9 +192,7 @@ class RichTextViewTest : public QObject {
     QCOMPARE(edits.size(), 1);
     QCOMPARE(edits[0][0].value<EditKind>(), EditKind::Paste);
     QCOMPARE(edits[0][1].toBool(), true);
-    // The control recolours only the caret's line; the host recolours the rest.
-    QCOMPARE(colours(s.box), QStringLiteral("BBBKKR|KKKKKKKKKKKK|RKKKRKCRKR"));
-    s.box.ProcessAllLines();
+    // The control recolours every line of the paste, with no code of the host's.
     QCOMPARE(colours(s.box), colouredWhole(s.box));
 
     QTest::keyClick(&s.view, Qt::Key_Z, Qt::ControlModifier);
@@ -258,6 +259,39 @@ class RichTextViewTest : public QObject {
                                                       .arg(cell.colour.ToArgb() & 0xFFFFFF, 6, 16, QChar('0'))));
     }
     QCOMPARE(inkIn(image, s.view.CharacterRect(2)), QColor(Qt::white));  // a blank
+  }
+
+  // Two views of one box: each has its own caret, and what is typed in one
+  // is painted, in the control's colours, by both.
+  void twoViewsShowOneBox() {
+    Counting box;  // first: it outlives both views
+    RichTextView left(box);
+    RichTextView right(box);
+    for (RichTextView* v : {&left, &right}) {
+      v->resize(320, 160);
+      v->show();
+      QVERIFY(QTest::qWaitForWindowExposed(v));
+    }
+    left.setFocus();
+    QTest::keyClicks(&left, QStringLiteral("while x"));
+    right.SetSelection(0, 0);
+    QCOMPARE(left.Caret(), 7);
+    QCOMPARE(right.Caret(), 0);
+    left.SetSelection(2, 2);
+    QTest::keyClick(&right, Qt::Key_End);
+    QTest::keyClicks(&right, QStringLiteral(";"));
+    QCOMPARE(left.Caret(), 2);  // an edit behind a caret leaves it
+    QTest::keyClick(&right, Qt::Key_Home);
+    QTest::keyClicks(&right, QStringLiteral(" "));
+    QCOMPARE(text(box), QStringLiteral(" while x;"));
+    QCOMPARE(left.Caret(), 3);  // one before it carries it along
+    QCoreApplication::processEvents();
+    for (RichTextView* v : {&left, &right}) {
+      v->clearFocus();
+      const QImage image = v->viewport()->grab().toImage();
+      QVERIFY(near(inkIn(image, v->CharacterRect(1)), Color::Blue));
+      QVERIFY(near(inkIn(image, v->CharacterRect(8)), Color::Red));
+    }
   }
 
   void aHeldBackPaintDrawsNothingAndComesAgain() {
@@ -359,6 +393,115 @@ class RichTextViewTest : public QObject {
     QCOMPARE(s.view.Caret(), 22);
     QTest::mouseClick(surface, Qt::LeftButton, Qt::ShiftModifier, leftOf(28));
     QCOMPARE(s.box.SelectedText(), u"write count");
+  }
+
+  // A press right after a double-click, where it was, selects the whole line.
+  void aTripleClickSelectsTheLine() {
+    Shown s(u"int a;\nwrite a;\nread a;");
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    QWidget* surface = s.view.viewport();
+    const QPoint at = s.view.CharacterRect(9).center();
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
+    QCOMPARE(s.box.SelectedText(), u"write");
+    QTest::mousePress(surface, Qt::LeftButton, {}, at, 10);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
+    QCOMPARE(s.box.SelectedText(), u"write a;\n");
+  }
+
+  // Tab and Shift+Tab edit the text: neither moves the keyboard focus to the
+  // next widget, and the view keeps it for what is typed next.
+  void shiftTabUnindentsAndKeepsTheFocus() {
+    Counting box;  // first: it outlives the window and the view in it
+    box.Text(u"    int a;\n    int b;");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new RichTextView(box);
+    auto* other = new QLineEdit;
+    layout->addWidget(view);
+    layout->addWidget(other);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->setFocus();
+    view->SetSelection(0, box.TextLength());
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(text(box), QStringLiteral("int a;\nint b;"));
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(text(box), QStringLiteral("    int a;\n    int b;"));
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QCOMPARE(text(box), QStringLiteral("    int a;\n    int b;x"));
+  }
+
+  // Wrapped, a long line takes rows of the viewport's width: a character past
+  // the width is drawn on the next row at the left, a click there finds it,
+  // the caret at the line's end is scrolled to, and nothing scrolls sideways.
+  void wordWrapPutsALongLineOnRows() {
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    s.view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // a width that stays
+    s.view.SetWordWrap(true);
+    QCoreApplication::processEvents();
+    const int width = static_cast<int>((s.view.viewport()->width() - 8) / s.view.CellWidth());
+    std::u16string line(static_cast<std::size_t>(width) * 3 + 5, u'a');
+    line[static_cast<std::size_t>(width)] = u'(';  // the first character of the second row
+    s.box.Text(line + u"\nif");
+    s.box.ProcessAllLines();
+    QCOMPARE(s.view.RowsOf(0), 4);
+    QCOMPARE(s.view.LineTop(1), 4 * s.view.LineHeight());
+    const QRect second = s.view.CharacterRect(width);
+    QCOMPARE(second.top(), s.view.LineHeight());
+    QCOMPARE(second.left(), s.view.CharacterRect(0).left());
+    QCOMPARE(s.view.PositionAt(second.center() - QPoint(second.width() / 4, 0)), width);
+    QCOMPARE(s.view.CharacterRect(s.box.TextLength() - 1).top(), 4 * s.view.LineHeight());  // "if", below the rows
+    s.view.clearFocus();
+    QCoreApplication::processEvents();
+    const QImage image = s.view.viewport()->grab().toImage();
+    QVERIFY(near(inkIn(image, second), Color::Red));
+    QVERIFY(near(inkIn(image, s.view.CharacterRect(s.box.TextLength() - 2)), Color::Blue));
+    QCOMPARE(s.view.horizontalScrollBar()->maximum(), 0);
+
+    // A line of many rows at the top: the caret at its end is brought into view.
+    std::u16string tall;
+    for (int i = 0; i < 40; ++i) tall += u"x\n";
+    s.box.Text(tall + std::u16string(static_cast<std::size_t>(width) * 4, u'b'));
+    s.view.setFocus();
+    QTest::keyClick(&s.view, Qt::Key_End, Qt::ControlModifier);
+    const QRect caret = s.view.CharacterRect(s.view.Caret());
+    QVERIFY(caret.top() >= 0);
+    QVERIFY(caret.bottom() < s.view.viewport()->height());
+    s.view.SetWordWrap(false);
+    QCOMPARE(s.view.RowsOf(40), 1);
+  }
+
+  // Insert switches to overwriting and back; Shift+Insert pastes, Ctrl+wheel zooms.
+  void insertOverwritesAndCtrlWheelZooms() {
+    Shown s(u"abcd");
+    QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+    QSignalSpy overwrite(&s.view, &RichTextView::overwriteChanged);
+    QSignalSpy edits(&s.view, &RichTextView::edited);
+    QTest::keyClick(&s.view, Qt::Key_Right);  // a move is no edit
+    QCOMPARE(edits.size(), 0);
+    s.view.SetSelection(1, 1);
+    QTest::keyClick(&s.view, Qt::Key_Insert);
+    QTest::keyClicks(&s.view, QStringLiteral("XY"));
+    QCOMPARE(text(s.box), QStringLiteral("aXYd"));
+    QTest::keyClick(&s.view, Qt::Key_Insert);
+    QCOMPARE(overwrite.size(), 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-"));
+    QTest::keyClick(&s.view, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text(s.box), QStringLiteral("aXY-d"));
+
+    const int height = s.view.LineHeight();
+    QWheelEvent wheel(QPointF(10, 10), s.view.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s.view.viewport(), &wheel);
+    QCOMPARE(s.view.ZoomSteps(), 2);
+    QVERIFY(s.view.LineHeight() > height);
+    QTest::keyClick(&s.view, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(s.view.ZoomSteps(), 0);
+    QCOMPARE(s.view.LineHeight(), height);
   }
 };
 

@@ -3,6 +3,7 @@
 // spans, listing, standard error, result and every field of the record.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
+#include "scanner/line_scanner_path.h"
 #include "scanner/stop_scanner.h"
 #include "tests/scanner/file_bytes.h"
 #include "tests/scanner/reference_scanners.h"
@@ -125,26 +127,101 @@ void expectCommentsBeside(const std::u16string& text, std::u16string_view line) 
   }
 }
 
-/// Scans line with both line scanners, on fresh records and on records left
-/// by an earlier scan of `before`, into lists that already hold a record.
+/// The line scanner's paths that this machine can take.
+std::vector<Lex::LineScannerPath> pathsHere() {
+  std::vector<Lex::LineScannerPath> paths;
+  for (const Lex::LineScannerPath path : Lex::kLineScannerPaths) {
+    if (Lex::lineScannerPathAvailable(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+/// Makes Syntax take one path while it lives, and the one before afterwards.
+class OnPath {
+ public:
+  explicit OnPath(Lex::LineScannerPath path) : before_(Lex::lineScannerPath()) { EXPECT_TRUE(Lex::setLineScannerPath(path)); }
+  ~OnPath() { Lex::setLineScannerPath(before_); }
+  OnPath(const OnPath&) = delete;
+  OnPath& operator=(const OnPath&) = delete;
+
+ private:
+  Lex::LineScannerPath before_;
+};
+
+/// Readable pages followed by a page that may not be read: a line placed by
+/// at() ends with its zero as the last readable code unit, so that a scanner
+/// reading one code unit past it faults.
+class GuardedPages {
+ public:
+  static constexpr std::size_t kReadable = std::size_t{1} << 20;
+
+  GuardedPages() {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* base = ::mmap(nullptr, kReadable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return;
+    base_ = static_cast<char*>(base);
+    size_ = kReadable + page;
+    if (::mprotect(base_ + kReadable, page, PROT_NONE) != 0) {
+      ::munmap(base_, size_);
+      base_ = nullptr;
+    }
+  }
+  ~GuardedPages() {
+    if (base_ != nullptr) ::munmap(base_, size_);
+  }
+  GuardedPages(const GuardedPages&) = delete;
+  GuardedPages& operator=(const GuardedPages&) = delete;
+
+  /// The text and its zero copied against the guard page; null when the pages
+  /// could not be made or the text does not fit.
+  const char16_t* at(const std::u16string& text) {
+    const std::size_t units = text.size() + 1;
+    if (base_ == nullptr || units * 2 > kReadable) return nullptr;
+    auto* place = reinterpret_cast<char16_t*>(base_ + kReadable) - units;
+    std::memcpy(place, text.c_str(), units * 2);
+    return place;
+  }
+
+ private:
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+GuardedPages& guardedPages() {
+  static GuardedPages pages;
+  return pages;
+}
+
+/// Scans line with both line scanners on every path this machine has, on
+/// fresh records and on records left by an earlier scan of `before`, into
+/// lists that already hold a record, the line also placed so that its zero is
+/// the last code unit before a page that may not be read.
 void expectSameLineScan(std::u16string_view line, std::u16string_view before = u"") {
   const std::u16string text(line);  // zero-terminated
   const std::u16string earlier(before);
-  for (const bool reused : {false, true}) {
-    LexAnalyser fast;
-    LexAnalyser reference;
-    std::vector<Lex::ints> fastSpans{{7, 8, 9}};
-    std::vector<Lex::ints> referenceSpans{{7, 8, 9}};
-    if (reused) {
-      std::vector<Lex::ints> ignored;
-      fast.Syntax(earlier.c_str(), ignored);
-      Reference::Syntax(reference, earlier.c_str(), ignored);
+  for (const Lex::LineScannerPath path : pathsHere()) {
+    const OnPath on(path);
+    const std::string what = "line \"" + shown(line) + "\" on the path " + std::string(Lex::nameOf(path));
+    for (const bool reused : {false, true}) {
+      for (const bool guarded : {false, true}) {
+        const char16_t* place = guarded ? guardedPages().at(text) : text.c_str();
+        ASSERT_NE(place, nullptr) << what;
+        LexAnalyser fast;
+        LexAnalyser reference;
+        std::vector<Lex::ints> fastSpans{{7, 8, 9}};
+        std::vector<Lex::ints> referenceSpans{{7, 8, 9}};
+        if (reused) {
+          std::vector<Lex::ints> ignored;
+          fast.Syntax(earlier.c_str(), ignored);
+          Reference::Syntax(reference, earlier.c_str(), ignored);
+        }
+        EXPECT_EQ(fast.Syntax(place, fastSpans), Reference::Syntax(reference, text.c_str(), referenceSpans));
+        ASSERT_EQ(spansOf(fastSpans), spansOf(referenceSpans)) << what;
+        ASSERT_EQ(fieldsOf(fast), fieldsOf(reference)) << what << " after \"" << shown(before) << "\"";
+      }
     }
-    EXPECT_EQ(fast.Syntax(text.c_str(), fastSpans), Reference::Syntax(reference, text.c_str(), referenceSpans));
-    ASSERT_EQ(spansOf(fastSpans), spansOf(referenceSpans)) << "line \"" << shown(line) << "\"";
-    ASSERT_EQ(fieldsOf(fast), fieldsOf(reference)) << "line \"" << shown(line) << "\" after \"" << shown(before) << "\"";
+    expectCommentsBeside(text, line);
   }
-  expectCommentsBeside(text, line);
 }
 
 using ScannerTest::readFile;
@@ -219,6 +296,66 @@ TEST(DifferentialLineScanner, SeededRandomLinesAndEveryEarlyEnd) {
     expectSameLineScan(line, before);
     if (n % 4 == 0) {
       for (std::size_t k = 0; k < line.size(); ++k) expectSameLineScan(std::u16string_view(line).substr(0, k));
+    }
+  }
+}
+
+/// Pieces of lines the block paths scan themselves, with the rare ones they
+/// hand on now and then: words ending in "e" before a sign, numbers with
+/// exponents, pairs and runs of relational characters, texts and comments.
+constexpr std::u16string_view kLanguagePieces[] = {
+    u"while", u"do", u"x", u"rate", u"be", u"e", u"ee", u"Ab3", u"e5", u"0", u"12", u"3.5", u"1.2.3", u"6e",
+    u"2e+", u"7e-", u"1e+5", u"4.5e-3", u"1e+5e-3", u"+", u"-", u"*", u"/", u",", u";", u"(", u")", u"{", u"}",
+    u"=", u"==", u"===", u"<", u"<=", u"<==", u">", u">=", u"!=", u"!==", u"=<=", u"<<", u" ", u"  ", u"   ",
+    u"\"t\"", u"\"\"", u"\"a b*/ c\"", u"\"/*\"", u"/* c */", u"/**/", u"/*/ x */", u"/* \" */", u"*/",
+};
+
+/// A line of the language, seldom with a stray or unclosed piece at the end.
+std::u16string languageLine(std::mt19937& rng, int pieces) {
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kLanguagePieces) - 1);
+  std::uniform_int_distribution<int> roll(0, 99);
+  std::u16string line;
+  for (int i = 0; i < pieces; ++i) {
+    const int r = roll(rng);
+    if (r < 2) {
+      line += std::u16string(static_cast<std::size_t>(40 + roll(rng)), r == 0 ? u'w' : u'5');
+    } else if (r < 4) {
+      line += u"/* " + std::u16string(static_cast<std::size_t>(20 + roll(rng)), u'c') + u" */";
+    } else if (r < 5) {
+      line += u"\"" + std::u16string(static_cast<std::size_t>(30 + roll(rng)), u'q') + u"\"";
+    } else {
+      line += kLanguagePieces[pick(rng)];
+    }
+  }
+  switch (roll(rng) % 16) {
+    case 0: line += u"\tz"; break;
+    case 1: line += u"\"open"; break;
+    case 2: line += u"/* open"; break;
+    case 3: line += u"!x"; break;
+    case 4: line += u".5"; break;
+    case 5: line += u"\u00e9"; break;
+    default: break;
+  }
+  return line;
+}
+
+// Lines that the block paths scan over several windows, lexemes across the
+// windows' edges, and every prefix of some, so that each path meets the line's
+// end inside every kind of lexeme.
+TEST(DifferentialLineScanner, LanguageLinesOverSeveralWindows) {
+  std::mt19937 rng(24122026);
+  for (int n = 0; n < 600; ++n) {
+    const std::u16string line = languageLine(rng, 1 + n % 90);
+    expectSameLineScan(line, u"x = " + std::u16string(85, u'7'));
+    if (n % 20 == 0) {
+      for (std::size_t k = 0; k < line.size(); ++k) expectSameLineScan(std::u16string_view(line).substr(0, k));
+    }
+  }
+  // Each kind of lexeme and gap standing across the edge of the first window.
+  for (const std::u16string_view piece : kLanguagePieces) {
+    for (std::size_t at = 56; at <= 66; ++at) {
+      expectSameLineScan(std::u16string(at, u' ') + std::u16string(piece) + u" k");
+      expectSameLineScan(std::u16string(at - 2, u'a') + u" " + std::u16string(piece) + u"+1");
     }
   }
 }

@@ -8,16 +8,16 @@
 
 namespace ToolSupport {
 
-std::string versionLine(std::string_view program) {
+std::string VersionLine(std::string_view program) {
   return std::string(program) + " (Lumivex) " + LUMIVEX_VERSION;
 }
 
-void prepareCommandLine(CLI::App& app, std::string_view program) {
+void PrepareCommandLine(CLI::App& app, std::string_view program) {
   app.name(std::string(program));
-  app.set_version_flag("--version", versionLine(program), "Print the version and exit");
+  app.set_version_flag("--version", VersionLine(program), "Print the version and exit");
 }
 
-std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, std::string_view usage) {
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::string_view usage) {
   try {
     app.parse(argc, argv);
     return std::nullopt;
@@ -30,11 +30,11 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, std::s
     }
     return kExitOk;
   } catch (const CLI::ParseError& e) {
-    return usageError(app, e.what(), usage);
+    return UsageError(app, e.what(), usage);
   }
 }
 
-int usageError(const CLI::App& app, std::string_view reason, std::string_view usage) {
+int UsageError(const CLI::App& app, std::string_view reason, std::string_view usage) {
   std::cerr << app.get_name() << ": " << reason << "\n" << usage << "\n";
   return kExitUsage;
 }

@@ -15,20 +15,20 @@ inline constexpr int kExitFileError = 1;  ///< a file that cannot be used (named
 inline constexpr int kExitUsage = 2;      ///< a command line the program cannot follow
 
 /// "NAME (Lumivex) VERSION", the first line of every program's --version.
-std::string versionLine(std::string_view program);
+std::string VersionLine(std::string_view program);
 
 /// Names app after program and gives it the --version flag.
-void prepareCommandLine(CLI::App& app, std::string_view program);
+void PrepareCommandLine(CLI::App& app, std::string_view program);
 
 /// Parses the command line into app. Returns nothing when the program goes on;
 /// otherwise the status to exit with: 0 after --help or --version printed on
 /// standard output, 2 after a usage error, reported on standard error as
 /// "PROGRAM: REASON" followed by the usage line. The parser's own exit codes
 /// never leave this function.
-std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, std::string_view usage);
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, std::string_view usage);
 
 /// Reports a usage error found after parsing ("PROGRAM: REASON" and the usage
 /// line on standard error) and returns the status to exit with, 2.
-int usageError(const CLI::App& app, std::string_view reason, std::string_view usage);
+int UsageError(const CLI::App& app, std::string_view reason, std::string_view usage);
 
 }  // namespace ToolSupport

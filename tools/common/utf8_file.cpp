@@ -9,7 +9,7 @@
 
 namespace ToolSupport {
 
-DecodedText decodeUtf8(const std::filesystem::path& path, const std::string& bytes) {
+DecodedText DecodeUtf8(const std::filesystem::path& path, const std::string& bytes) {
   DecodedText out;
   if (const auto bad = utf8::find_invalid(bytes.begin(), bytes.end()); bad != bytes.end()) {
     out.error = Quoted(path) + " is not valid UTF-8 at byte offset " + std::to_string(bad - bytes.begin());
@@ -25,7 +25,7 @@ DecodedText decodeUtf8(const std::filesystem::path& path, const std::string& byt
   return out;
 }
 
-std::u16string joinCrLf(std::u16string_view text) {
+std::u16string JoinCrLf(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -35,7 +35,7 @@ std::u16string joinCrLf(std::u16string_view text) {
   return out;
 }
 
-LineEndCount countLineEnds(std::u16string_view text) {
+LineEndCount CountLineEnds(std::u16string_view text) {
   LineEndCount out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u'\n') continue;

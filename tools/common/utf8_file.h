@@ -17,16 +17,16 @@ struct DecodedText {
 
 /// Decodes bytes read from path (named in the error only, as DisplayName shows
 /// it); a leading byte-order mark is dropped and reported.
-DecodedText decodeUtf8(const std::filesystem::path& path, const std::string& bytes);
+DecodedText DecodeUtf8(const std::filesystem::path& path, const std::string& bytes);
 
 /// How the line breaks of a text are written.
 struct LineEndCount {
   std::size_t crlf = 0;  ///< "\r\n" pairs
   std::size_t lf = 0;    ///< "\n" with no "\r" before it
 };
-LineEndCount countLineEnds(std::u16string_view text);
+LineEndCount CountLineEnds(std::u16string_view text);
 
 /// text with every "\r\n" made "\n"; a lone "\r" stays, an ordinary character.
-std::u16string joinCrLf(std::u16string_view text);
+std::u16string JoinCrLf(std::u16string_view text);
 
 }  // namespace ToolSupport

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                "the listing stopped (SOURCE:LINE:COLUMN: error: MESSAGE [CODE], the line, a caret, a note).\n"
                "Exit status: 0 after a clean scan, 1 when a file cannot be used, 2 for a usage error,\n"
                "3 when the scan stopped at an error (the listing is written up to that point).\n"};
-  ToolSupport::prepareCommandLine(app, kProgram);
+  ToolSupport::PrepareCommandLine(app, kProgram);
   std::string source, listing;
   bool showRecord = false;
   bool json = false;
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
                "also print one JSON object per lexeme (code, label, text, offset, length, line,\n"
                "column) and a last one with the end state, the first error (or null) and every error")
       ->excludes(recordFlag);
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
-  if (!check && listing.empty()) return ToolSupport::usageError(app, "LISTING is required (or --check)", kUsage);
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, kUsage)) return *status;
+  if (!check && listing.empty()) return ToolSupport::UsageError(app, "LISTING is required (or --check)", kUsage);
 
   Lex::LexAnalyser record;
   record.keepExtents = json;

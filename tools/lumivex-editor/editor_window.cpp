@@ -177,6 +177,7 @@ void EditorWindow::buildMenus() {
   file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  addEditActions(edit);
   edit->addAction(tr("&Find..."), QKeySequence::Find, this, [this] { findBar_->Open(false); });
   edit->addAction(tr("Find &next"), QKeySequence::FindNext, this, [this] { findBar_->Find(true); });
   edit->addAction(tr("Find &previous"), QKeySequence::FindPrevious, this, [this] { findBar_->Find(false); });
@@ -192,6 +193,7 @@ void EditorWindow::buildMenus() {
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   view->addAction(QStringLiteral("Recolour all"), this, [this] { RecolourAll(); });
+  addViewActions(view);
   // An action of its own: the dock's title says when the listing is updating.
   QAction* lexemes = view->addAction(tr("&Lexemes"));
   lexemes->setCheckable(true);
@@ -200,6 +202,7 @@ void EditorWindow::buildMenus() {
   connect(lexemes_, &QDockWidget::visibilityChanged, lexemes, [this, lexemes] {
     lexemes->setChecked(lexemes_->isVisible());
   });
+  buildHelpMenu();
 }
 
 void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view text, FileFormat format) {
@@ -215,6 +218,7 @@ void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view t
   updateTitle();
   textChanged();
   if (!path.empty()) rememberRecent(path);
+  showFormat();
   if (format.mixedLineEnds) {
     statusBar()->showMessage(format.crlf ? tr("Mixed line ends: saving writes every line end as CR LF")
                                          : tr("Mixed line ends: saving writes every line end as LF"));
@@ -282,6 +286,7 @@ bool EditorWindow::saveTo(const std::filesystem::path& path) {
   markSaved();
   updateTitle();
   format_.mixedLineEnds = false;  // the file now has the one kind of line end
+  showFormat();
   rememberRecent(path);
   statusBar()->showMessage(tr("Saved %1").arg(shownName(path_)), 3000);
   return true;
@@ -325,33 +330,15 @@ void EditorWindow::ReplaceRange(int64_t start, int64_t length, std::u16string_vi
   using Position = decltype(control_.SelectionStart());
   control_.CloseUndoStep();
   control_.Select(static_cast<Position>(start), static_cast<Position>(length));
-  const std::u16string removed = control_.SelectedText();
-  control_.SelectedText(text);  // the control's hook recolours the line it ends on
+  control_.SelectedText(text);  // the control recolours every line the new text covers
   control_.CloseUndoStep();
   const auto end = static_cast<Position>(start + static_cast<int64_t>(text.size()));
-  const auto breaks = [](std::u16string_view s) { return std::find(s.begin(), s.end(), u'\n') != s.end(); };
-  if (breaks(removed) || breaks(text)) {
-    const auto& model = control_.Model();
-    control_.ProcessLines(model.LineFromPosition(static_cast<Position>(start)), model.LineFromPosition(end));
-  }
   view_->SetSelection(end, end);
   textChanged();
 }
 
-// The control recolours the caret's line after every change. An edit that
-// made or removed a line break may leave the line above coloured for the text
-// it had before (Enter inside "int" leaves "in"); a paste, undo or redo may
-// change several lines at once: those lines, and only those, are recoloured.
-void EditorWindow::onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine) {
-  if (severalLines) {
-    const bool arrivedWhole =
-        kind == Forms::EditKind::Paste || kind == Forms::EditKind::Undo || kind == Forms::EditKind::Redo;
-    if (arrivedWhole) {
-      control_.ProcessLines(firstLine, lastLine);
-    } else if (const int32_t above = view_->CaretLine() - 1; above >= 0) {
-      control_.ProcessLines(above, above);
-    }
-  }
+// The control has recoloured every line the edit touched.
+void EditorWindow::onEdited(Forms::EditKind, bool, int, int) {
   textChanged();
 }
 

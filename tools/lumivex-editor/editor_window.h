@@ -17,6 +17,7 @@
 #include "recent_files.h"
 #include "saved_text.h"
 #include "source_file.h"
+#include "theme.h"
 
 class QLabel;
 class QMenu;
@@ -41,8 +42,7 @@ class RecoveryKeeper;
 /// is created with the window; a host stores its colours after that and
 /// before Open, since the control's construction resets them. As a host may,
 /// the window recolours the whole text after opening it and on "Recolour
-/// all", the lines a paste, undo or redo changed when they were several, and
-/// the line above the caret after an edit that made or removed a line break.
+/// all"; the lines an edit touched the control recolours by itself.
 ///
 /// Files: the title's "*" says whether the text differs from the text last
 /// saved (or read); a change or removal of the file by another program is
@@ -102,6 +102,10 @@ class EditorWindow : public QMainWindow {
   /// Replaces length characters at start with text as one undoable step,
   /// recolours what it touched and leaves the caret after the new text.
   void ReplaceRange(int64_t start, int64_t length, std::u16string_view text);
+  /// Colours the view and the control's settings in a theme and recolours
+  /// the text; the host's own colours are stored after it.
+  void ApplyTheme(Theme theme);
+  Theme CurrentTheme() const { return theme_; }
   /// Replaces the way the window asks for files (tests answer themselves).
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
   /// Replaces the way the window asks about a copy a save cut short left.
@@ -131,6 +135,14 @@ class EditorWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  /// Undo, Redo, Cut, Copy, Paste, Select All and the comment toggle, at the top of the Edit menu.
+  void addEditActions(QMenu* edit);
+  /// Zoom, the current line, brackets, blanks, tabs to spaces and the theme.
+  void addViewActions(QMenu* view);
+  void buildHelpMenu();
+  void showKeyboardShortcuts();
+  /// Shows the line end and the encoding saving writes, and the overwrite mode.
+  void showFormat();
   void onEdited(Forms::EditKind kind, bool severalLines, int firstLine, int lastLine);
   /// Everything that follows any change of the text, by the user or the window.
   void textChanged();
@@ -178,6 +190,9 @@ class EditorWindow : public QMainWindow {
   QLabel* position_;
   QLabel* diagnostic_;
   CharacterColumns columns_{control_.Model()};  ///< the caret's column for the status line
+  QLabel* fileFormat_ = nullptr;
+  QLabel* overwrite_ = nullptr;
+  Theme theme_ = Theme::Light;
   QMenu* recentMenu_ = nullptr;
   QAction* dropMark_ = nullptr;  ///< File > Save without byte-order mark
   QTimer idle_;                  ///< zero interval: runs whenever the event loop is idle

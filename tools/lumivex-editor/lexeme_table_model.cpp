@@ -34,6 +34,8 @@ QVariant LexemeTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const ListingRow& row = rows_[static_cast<std::size_t>(index.row())];
   if (role == Qt::BackgroundRole) return index.row() == caretRow_ ? QVariant(QBrush(kCaretRow)) : QVariant();
+  // The marked row's light ground keeps dark text, in the dark theme too.
+  if (role == Qt::ForegroundRole) return index.row() == caretRow_ ? QVariant(QBrush(Qt::black)) : QVariant();
   if (role == Qt::TextAlignmentRole && index.column() <= ColumnColumn) {
     return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   }
@@ -87,7 +89,7 @@ void LexemeTableModel::SetCaretRow(int row) {
   const int old = caretRow_;
   caretRow_ = row;
   for (const int r : {old, row}) {
-    if (r >= 0 && r < rowCount()) emit dataChanged(index(r, 0), index(r, ColumnCount - 1), {Qt::BackgroundRole});
+    if (r >= 0 && r < rowCount()) emit dataChanged(index(r, 0), index(r, ColumnCount - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
   }
 }
 

@@ -30,6 +30,12 @@ LineGutter::LineGutter(Forms::RichTextView& view, QWidget* parent) : QWidget(par
   connect(&view, &Forms::RichTextView::caretMoved, this, [this] { follow(); });
   // Whatever moved the view's text (a new text, a host's edit) shows in its next paint.
   connect(&view, &Forms::RichTextView::painted, this, [this] { follow(); });
+  // Zoomed, the numbers take the text's size.
+  connect(&view, &Forms::RichTextView::zoomed, this, [this] {
+    setFont(view_.font());
+    updateGeometry();
+    update();
+  });
   follow();
 }
 
@@ -42,7 +48,8 @@ void LineGutter::follow() {
   }
   const int64_t first = view_.FirstVisibleLine();
   const int64_t caret = view_.CaretLine();
-  if (first != shownFirst_ || count != shownCount_) {
+  // Wrapped, an edit or a resize may move the lines below it by rows.
+  if (first != shownFirst_ || count != shownCount_ || view_.WordWrap()) {
     update();
   } else if (caret != shownCaret_) {
     updateLine(shownCaret_);
@@ -55,9 +62,10 @@ void LineGutter::follow() {
 
 void LineGutter::updateLine(int64_t line) {
   const int height = view_.LineHeight();
-  const int64_t row = line - view_.FirstVisibleLine();
-  if (row < 0 || row * height > this->height()) return;
-  update(QRect(0, viewportOffset() + view_.GridOrigin().y() + static_cast<int>(row) * height, width(), height));
+  if (line < view_.FirstVisibleLine()) return;
+  const int y = view_.LineTop(static_cast<int32_t>(line));
+  if (y > this->height()) return;
+  update(QRect(0, viewportOffset() + view_.GridOrigin().y() + y, width(), height));
 }
 
 QSize LineGutter::sizeHint() const {
@@ -73,8 +81,13 @@ int LineGutter::viewportOffset() const {
 int64_t LineGutter::LineAt(QPoint point) const {
   const int y = point.y() - viewportOffset() - view_.GridOrigin().y();
   if (y < 0) return -1;
-  const int64_t line = static_cast<int64_t>(view_.FirstVisibleLine()) + y / view_.LineHeight();
-  return line < view_.Box().Model().LineCount() ? line : -1;
+  const int32_t count = view_.Box().Model().LineCount();
+  for (int32_t line = view_.FirstVisibleLine(); line < count; ++line) {
+    const int top = view_.LineTop(line);
+    if (top > y) return -1;
+    if (y < top + view_.RowsOf(line) * view_.LineHeight()) return line;
+  }
+  return -1;
 }
 
 void LineGutter::paintEvent(QPaintEvent* event) {
@@ -89,7 +102,7 @@ void LineGutter::paintEvent(QPaintEvent* event) {
   bold.setBold(true);
   const auto lines = model.LineCount();
   for (auto line = view_.FirstVisibleLine(); line < lines; ++line) {
-    const int y = top + static_cast<int>(line - view_.FirstVisibleLine()) * height;
+    const int y = top + view_.LineTop(line);  // a wrapped line's number stands by its first row
     if (y > event->rect().bottom()) break;
     if (y + height < event->rect().top()) continue;
     const bool current = line == caretLine;

@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
   CLI::App app{"Edits a source file of the teaching language in the highlighting control.\n"
                "Ctrl+O opens, Ctrl+S saves, Ctrl+F finds, Ctrl+H replaces, Ctrl+G goes to a line; View > Lexemes\n"
                "shows the file scanner's listing of the text, View > Recolour all recolours the whole text.\n"
+               "Help > Keyboard shortcuts lists every key. The theme follows the desktop unless --theme says.\n"
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
-  ToolSupport::prepareCommandLine(app, "lumivex-editor");
+  ToolSupport::PrepareCommandLine(app, "lumivex-editor");
   std::string path;
   std::string screenshot;
   using Ondrel::SyntaxSettings;
@@ -67,26 +68,34 @@ int main(int argc, char** argv) {
   bool tooltip = false;
   bool layout = false;
   app.add_option("--line", start, "put the caret on this line (from 1) at first, as LINE or LINE:COLUMN");
+  // The --screenshot options serve the tests and the pictures of the manual:
+  // in no group, they stay out of --help and the manual page.
   app.add_flag("--screenshot-tooltip", tooltip,
-               "with --screenshot: show the tooltip of the caret line's scan diagnosis in the picture");
+               "with --screenshot: show the tooltip of the caret line's scan diagnosis in the picture")
+      ->group("");
   app.add_flag("--screenshot-layout", layout,
-               "with --screenshot: also print where the gutter, the lexeme table and the tooltip lie");
+               "with --screenshot: also print where the gutter, the lexeme table and the tooltip lie")
+      ->group("");
   std::string find;
   app.add_option("--screenshot-find", find, "with --screenshot: open the find bar on this text")->group("");
+  std::string theme = "auto";
+  app.add_option("--theme", theme, "light, dark, or auto: follow the desktop (the default)")
+      ->check(CLI::IsMember({"auto", "light", "dark"}));
   int tabSpaces = 4;
-  app.add_option("--tab-spaces", tabSpaces, "Tab inserts spaces up to the next multiple of this many columns")
+  app.add_option("--tab-spaces", tabSpaces, "the indentation unit: Tab, Shift+Tab and Enter after \"{\" indent by this many columns")
       ->check(CLI::IsMember({2, 4}));
   app.add_option("--screenshot", screenshot,
                  "after the first paint, save the window as PNG to this file, print where the text grid lies "
-                 "in it, and exit");
-  constexpr const char* kUsage = "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--screenshot PNG] [FILE]";
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
+                 "in it, and exit")
+      ->group("");
+  constexpr const char* kUsage = "usage: lumivex-editor [--color-keywords '#RRGGBB' ...] [--theme auto|light|dark] [FILE]";
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, kUsage)) return *status;
 
   for (ColorOption& option : colors) {
     if (option.value.empty()) continue;
     option.color = ToolSupport::ParseColor(option.value);
     if (!option.color) {
-      return ToolSupport::usageError(
+      return ToolSupport::UsageError(
           app, std::string("invalid colour for ") + option.flag + ": '" + option.value + "' (expected #RRGGBB)",
           kUsage);
     }
@@ -96,7 +105,7 @@ int main(int argc, char** argv) {
   if (!start.empty()) {
     caret = Editor::ParseLinePosition(start);
     if (!caret) {
-      return ToolSupport::usageError(app, "invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)",
+      return ToolSupport::UsageError(app, "invalid --line: '" + start + "' (expected LINE or LINE:COLUMN, from 1)",
                                      kUsage);
     }
   }
@@ -115,6 +124,7 @@ int main(int argc, char** argv) {
     std::array<char*, 2> qtArgv{argv[0], nullptr};
     QApplication qt(qtArgc, qtArgv.data());
     Editor::EditorWindow window;
+    if (theme != "auto") window.ApplyTheme(theme == "dark" ? Editor::Theme::Dark : Editor::Theme::Light);
     // The control's construction reset the class-wide colours: store ours now.
     for (const ColorOption& option : colors) {
       if (option.color) *option.field = *option.color;

@@ -40,7 +40,7 @@ LoadedSource LoadSource(const std::filesystem::path& path) {
   }
   std::string bytes;
   if (auto error = ToolSupport::ReadRegularFile(path, bytes); !error.empty()) return failure(std::move(error));
-  auto decoded = ToolSupport::decodeUtf8(path, bytes);
+  auto decoded = ToolSupport::DecodeUtf8(path, bytes);
   if (!decoded.error.empty()) return failure(std::move(decoded.error));
   std::u16string& text = decoded.text;
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
@@ -48,10 +48,10 @@ LoadedSource LoadSource(const std::filesystem::path& path) {
   }
   LoadedSource out;
   out.format.byteOrderMark = decoded.byteOrderMark;
-  const ToolSupport::LineEndCount ends = ToolSupport::countLineEnds(text);
+  const ToolSupport::LineEndCount ends = ToolSupport::CountLineEnds(text);
   out.format.crlf = ends.crlf > ends.lf;
   out.format.mixedLineEnds = ends.crlf > 0 && ends.lf > 0;
-  out.text = ends.crlf > 0 ? ToolSupport::joinCrLf(text) : std::move(text);
+  out.text = ends.crlf > 0 ? ToolSupport::JoinCrLf(text) : std::move(text);
   out.ok = true;
   return out;
 }

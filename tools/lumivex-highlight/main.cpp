@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       "control's exact 24-bit colours on its white page with --background, or as a standalone HTML\n"
       "page with --html.\n"
       "Exit status: 0 on success, 1 when a file cannot be used, 2 for a usage error.\n"};
-  ToolSupport::prepareCommandLine(app, kProgram);
+  ToolSupport::PrepareCommandLine(app, kProgram);
   std::string source;
   std::string html;
   std::string color = "auto";
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
                "colour each line on its own, as the control does by default (a comment over lines is not one)");
   app.add_option("--color-comment", commentColor,
                  "colour of comments across lines, as #RRGGBB (default: black, as the control paints them)");
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, kUsage)) return *status;
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, kUsage)) return *status;
   std::optional<Forms::Color> comment;
   if (!commentColor.empty()) {
     comment = ToolSupport::ParseColor(commentColor);
@@ -137,10 +137,10 @@ int main(int argc, char** argv) {
                                       lineNumbers, legend(control)};
     std::string rendered;
     bool painted = false;
-    control.SetPaintHook([&](const Forms::RichTextBox& box) {
+    control.Paint += [&](const Forms::RichTextBox& box) {
       rendered = html.empty() ? Highlight::renderAnsi(box.Model(), ansi) : Highlight::renderHtml(box.Model(), page);
       painted = true;
-    });
+    };
     control.Text(input.text);
     control.ProcessAllLines();
     control.Update();

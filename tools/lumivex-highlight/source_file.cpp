@@ -18,12 +18,12 @@ SourceText failure(std::string message) {
 SourceText readSource(const std::string& path) {
   std::string bytes;
   if (auto error = ToolSupport::ReadRegularFile(path, bytes); !error.empty()) return failure(std::move(error));
-  const auto decoded = ToolSupport::decodeUtf8(path, bytes);
+  const auto decoded = ToolSupport::DecodeUtf8(path, bytes);
   if (!decoded.error.empty()) return failure(decoded.error);
 
   SourceText out;
   out.ok = true;
-  out.text = ToolSupport::joinCrLf(decoded.text);
+  out.text = ToolSupport::JoinCrLf(decoded.text);
   return out;
 }
 

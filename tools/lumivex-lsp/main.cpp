@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
                "An editor starts it; it reads no file and writes none.\n"
                "Exit status: 0 after the client's shutdown and exit, 1 when the client exits without shutdown or "
                "goes away, 2 for a usage error.\n"};
-  ToolSupport::prepareCommandLine(app, "lumivex-lsp");
+  ToolSupport::PrepareCommandLine(app, "lumivex-lsp");
   bool stdio = false;
   app.add_flag("--stdio", stdio, "talk over standard input and output (the default and only way)");
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, "usage: lumivex-lsp [--stdio]")) {
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, "usage: lumivex-lsp [--stdio]")) {
     return *status;
   }
   std::signal(SIGPIPE, SIG_IGN);

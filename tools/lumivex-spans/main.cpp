@@ -47,13 +47,13 @@ std::string shown(const std::u16string& line, int32_t start, int32_t length) {
 int run(int argc, char** argv) {
   CLI::App app{std::string(Spans::kOutputDescription) +
                "Exit status: 0 on success, 1 when the file cannot be used, 2 for a usage error.\n"};
-  ToolSupport::prepareCommandLine(app, "lumivex-spans");
+  ToolSupport::PrepareCommandLine(app, "lumivex-spans");
   std::string path;
   bool lineByLine = false;
   app.add_option("SOURCE", path, "source file in UTF-8 ('-' reads standard input)")->required();
   app.add_flag("--line-by-line", lineByLine,
                "scan each line on its own, as the control does by default (no comment entries)");
-  if (const auto status = ToolSupport::parseCommandLine(app, argc, argv, "usage: lumivex-spans SOURCE")) {
+  if (const auto status = ToolSupport::ParseCommandLine(app, argc, argv, "usage: lumivex-spans SOURCE")) {
     return *status;
   }
 
@@ -62,7 +62,7 @@ int run(int argc, char** argv) {
     std::cerr << "lumivex-spans: " << error << "\n";
     return 1;
   }
-  const auto decoded = ToolSupport::decodeUtf8(path, bytes);
+  const auto decoded = ToolSupport::DecodeUtf8(path, bytes);
   if (!decoded.error.empty()) {
     std::cerr << "lumivex-spans: " << decoded.error << "\n";
     return 1;

@@ -1,28 +1,33 @@
-// The repaint tracker on a highlighting control: which lines each kind of
-// edit and recolouring asks to be repainted.
+// The repaint tracker on a rich-text box: which lines each kind of edit and
+// recolouring asks to be repainted.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "control/lumivex.h"
 #include "forms/repaint_tracker.h"
+#include "forms/rich_text_box.h"
 
 namespace {
 
 using Forms::RepaintTracker;
 
-/// A control of 200 lines "if (x) write x;" with a tracker on its change reports.
+/// A box of 200 lines "if (x) write x;" with a tracker listening to it.
 struct Tracked {
-  Ondrel::Lumivex box;
-  RepaintTracker tracker{box.Model()};
+  Forms::RichTextBox box;
+  RepaintTracker tracker{box};
 
   Tracked() {
     std::u16string text;
     for (int i = 0; i < 200; ++i) text += u"if (x) write x;\n";
     box.Text(text);
-    box.ProcessAllLines();
-    box.SetChangeHook([this](const Forms::TextChange& c) { tracker.Report(c); });
-    box.SetInvalidateHook([this] { tracker.Invalidated(); });
+    box.Invalidated += [this] { tracker.Invalidated(); };
+  }
+  /// Colours lines first to last whole, as a recolouring does line by line.
+  void colourLines(int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+      box.Select(box.Model().LineStart(i), box.Model().LineEnd(i) - box.Model().LineStart(i));
+      box.SelectionColor(Forms::Color::Blue);
+    }
   }
   int32_t at(int32_t line, int32_t column) const { return box.Model().LineStart(line) + column; }
   void type(int32_t pos, std::u16string_view text) {
@@ -32,22 +37,21 @@ struct Tracked {
 };
 
 struct Expected {
-  int32_t first, last, textFirst, textLast;
+  int32_t first, last;
 };
 
 void expectLines(const RepaintTracker::Repaint& r, Expected e) {
   EXPECT_FALSE(r.all);
   EXPECT_EQ(r.first, e.first);
   EXPECT_EQ(r.last, e.last);
-  EXPECT_EQ(r.textFirst, e.textFirst);
-  EXPECT_EQ(r.textLast, e.textLast);
 }
 
 TEST(RepaintTracker, TypingOnOneLineAsksForThatLineAlone) {
   Tracked t;
   t.tracker.Take();
-  t.type(t.at(120, 6), u" y");  // the control recolours line 120 after it
-  expectLines(t.tracker.Take(), {120, 120, 120, 120});
+  t.type(t.at(120, 6), u" y");
+  t.colourLines(120, 120);  // as a control recolours it after the edit
+  expectLines(t.tracker.Take(), {120, 120});
   EXPECT_TRUE(t.tracker.Take().Empty());  // taken once
 }
 
@@ -56,7 +60,7 @@ TEST(RepaintTracker, ALineBreakAsksFromItsLineToTheBottom) {
   t.tracker.Take();
   t.type(t.at(120, 6), u"\n");
   const RepaintTracker::Repaint r = t.tracker.Take();
-  expectLines(r, {120, 201, 120, 121});  // 200 lines and the empty one after the last "\n", one more now
+  expectLines(r, {120, 201});  // 200 lines and the empty one after the last "\n", one more now
   EXPECT_TRUE(r.linesMoved);
   // The lines from 122 on are the old lines from 121 on, one row further down.
   EXPECT_EQ(r.movedFrom, 122);
@@ -68,7 +72,7 @@ TEST(RepaintTracker, ALineBreakAsksFromItsLineToTheBottom) {
   t.box.Select(t.at(10, 3), t.box.Model().LineStart(12) - t.at(10, 3));  // two line breaks
   t.box.SelectedText(u"");
   const RepaintTracker::Repaint two = t.tracker.Take();
-  expectLines(two, {10, t.box.Model().LineCount() - 1, 10, 48});
+  expectLines(two, {10, t.box.Model().LineCount() - 1});
   EXPECT_EQ(two.movedFrom, -1);  // two edits: no single move to follow
 
   t.box.Select(t.at(30, 2), t.box.Model().LineStart(33) - t.at(30, 2));  // three line breaks
@@ -81,10 +85,10 @@ TEST(RepaintTracker, ALineBreakAsksFromItsLineToTheBottom) {
 TEST(RepaintTracker, ARecolouringAsksForTheLinesItColoured) {
   Tracked t;
   t.tracker.Take();
-  t.box.ProcessLines(30, 32);
-  expectLines(t.tracker.Take(), {30, 32, 0, -1});
-  t.box.ProcessAllLines();
-  expectLines(t.tracker.Take(), {0, 199, 0, -1});  // the empty last line has nothing to colour
+  t.colourLines(30, 32);
+  expectLines(t.tracker.Take(), {30, 32});
+  t.colourLines(0, 200);
+  expectLines(t.tracker.Take(), {0, 199});  // the empty last line has nothing to colour
 }
 
 TEST(RepaintTracker, ANewTextOrABareInvalidationAsksForEverything) {
@@ -93,13 +97,25 @@ TEST(RepaintTracker, ANewTextOrABareInvalidationAsksForEverything) {
   t.box.Text(u"a\nb");
   RepaintTracker::Repaint r = t.tracker.Take();
   EXPECT_TRUE(r.all && r.wholeText && r.linesMoved);
-  EXPECT_EQ(r.textFirst, 0);
-  EXPECT_EQ(r.textLast, 1);
 
   t.box.Invalidate();  // no change came before it
   r = t.tracker.Take();
   EXPECT_TRUE(r.all);
   EXPECT_FALSE(r.wholeText);
+}
+
+// A tracker that ends before its box stops listening: the box's later changes
+// reach only the trackers still alive.
+TEST(RepaintTracker, ListensOnlyWhileItLives) {
+  Forms::RichTextBox box;
+  RepaintTracker kept{box};
+  {
+    RepaintTracker gone{box};
+    EXPECT_EQ(box.Changed.size(), 2U);
+  }
+  EXPECT_EQ(box.Changed.size(), 1U);
+  box.SelectedText(u"a");
+  EXPECT_FALSE(kept.Take().Empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The lexeme listing: the listing text of a lexeme, the constant and identifier
-// tables, and the read-back of recorded lexemes.
+// The tables of recorded lexemes: the constant and identifier tables, the
+// lexemes read back by position, and the listing text of a lexeme.
 #include <algorithm>
 #include <string_view>
 
