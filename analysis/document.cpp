@@ -181,12 +181,12 @@ void Document::colours(const LineSource& text, int32_t line, LineColours& out) c
   colourLine(beginsInComment(line), chars_, out, scratch_);
 }
 
-std::vector<DocumentStop> Document::stops(const LineSource& text) const {
+std::vector<DocumentStop> Document::stops(const LineSource& text, std::size_t limit) const {
   std::vector<DocumentStop> out;
   std::vector<Lex::LineStop> found;
   // The walk ends at the last line that holds a stop.
   int32_t left = linesWithStops_;
-  for (int32_t i = 0; i < lineCount() && left > 0; ++i) {
+  for (int32_t i = 0; i < lineCount() && left > 0 && out.size() < limit; ++i) {
     const LineState& state = states_[static_cast<std::size_t>(i)];
     if (state.hasStop == 0) continue;
     --left;
@@ -196,6 +196,7 @@ std::vector<DocumentStop> Document::stops(const LineSource& text) const {
     const int64_t skipped = i == 0 && byteOrderMark_ ? static_cast<int64_t>(kByteOrderMark.size()) : 0;
     ByteCursor cursor(chars_);
     for (const Lex::LineStop& s : found) {
+      if (out.size() >= limit) break;
       DocumentStop stop;
       stop.reason = s.reason;
       if (s.offset >= 0) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <climits>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,9 +96,9 @@ class Document {
 
   /// The colours of `line` with comments across lines, into out (cleared first).
   void colours(const LineSource& text, int32_t line, LineColours& out) const;
-  /// Every stop of the text as saved, in order (settled() required). The first
-  /// is where the file scanner stops.
-  std::vector<DocumentStop> stops(const LineSource& text) const;
+  /// Every stop of the text as saved, in order (settled() required), or the
+  /// first `limit` of them. The first is where the file scanner stops.
+  std::vector<DocumentStop> stops(const LineSource& text, std::size_t limit = SIZE_MAX) const;
   /// True when the text as saved has no stop (settled() required).
   bool clean() const { return linesWithStops_ == 0; }
 

@@ -30,11 +30,16 @@ if(TARGET forms_qt)
 endif()
 
 # The host programs, each with its manual page (generated from its --help).
-foreach(tool lexlist lumivex-highlight lumivex-spans lumivex-editor)
+foreach(tool lexlist lumivex-highlight lumivex-spans lumivex-editor lumivex-lsp)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# Kate's syntax definition, where Kate looks for those of the system; its LSP
+# client picks the server by this highlighting mode.
+if(TARGET lumivex_kate_syntax)
+  install(FILES ${LUMIVEX_KATE_SYNTAX} DESTINATION ${CMAKE_INSTALL_DATADIR}/org.kde.syntax-highlighting/syntax)
+endif()
 if(LUMIVEX_BUILD_MANPAGES)
   include(${CMAKE_CURRENT_LIST_DIR}/LumivexManPages.cmake)
 endif()

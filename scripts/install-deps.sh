@@ -10,6 +10,7 @@ packages=(
   dpkg-dev file pkg-config groff-base
   qt6-base-dev libqscintilla2-qt6-dev xvfb xauth fonts-dejavu-core openbox xdotool
   util-linux strace
+  nodejs neovim chromium
 )
 
 missing=()
@@ -26,3 +27,7 @@ if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 echo "Installing: ${missing[*]:-(refreshing all)}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+# Debian's nodejs comes without npm (NodeSource's brings its own).
+if ! command -v npm >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null
+fi

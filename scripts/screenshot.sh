@@ -10,6 +10,7 @@
 #   lumivex-playground.png            the example with mistakes: marks, listing, status line
 #   lumivex-playground-diagnostic.png a mark's message
 #   lumivex-editor-dark.png       the dark theme, the caret's line and a bracket with its match
+#   lumivex-lsp-codemirror.png    CodeMirror 6 in Chromium on lumivex-lsp: colours, lint marks, a hover
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -39,3 +40,10 @@ shot lumivex-editor-dark.png --theme dark --line 15:28 "$root/examples/demo.lum"
 
 "$root/scripts/playground.sh" --build-only >/dev/null
 (cd "$root/web" && node screenshots.mjs --site "${WEB_BUILD_DIR:-$root/build-web}/site" --out "$root/docs")
+
+# The language server in a browser editor, taken by its test in Chromium.
+"$root/scripts/install-node-deps.sh"
+cmake --build "$build" -j "$(nproc)" --target lumivex-lsp >/dev/null
+(cd "$root/tests/lsp" && LUMIVEX_LSP="$build/tools/lumivex-lsp/lumivex-lsp" \
+  LUMIVEX_SCREENSHOT="$root/docs/lumivex-lsp-codemirror.png" node --test browser.test.js >/dev/null)
+echo "wrote $root/docs/lumivex-lsp-codemirror.png"

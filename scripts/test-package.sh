@@ -37,7 +37,8 @@ debs=("$build"/lumivex_*.deb)
 [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || { echo "expected one lumivex_*.deb in $build"; exit 1; }
 deb="${debs[0]}"
 contents="$(dpkg-deb -c "$deb")"
-for f in usr/bin/lexlist usr/bin/lumivex-highlight usr/bin/lumivex-spans usr/bin/lumivex-editor \
+for f in usr/bin/lexlist usr/bin/lumivex-highlight usr/bin/lumivex-spans usr/bin/lumivex-editor usr/bin/lumivex-lsp \
+         share/man/man1/lumivex-lsp.1 share/org.kde.syntax-highlighting/syntax/lumivex.xml \
          share/man/man1/lexlist.1 share/man/man1/lumivex-highlight.1 include/lumivex/scanner/lex.h \
          include/lumivex/forms/qt/rich_text_view.h /LumivexConfig.cmake /LumivexQtTargets.cmake \
          pkgconfig/lumivex.pc liblex.a libforms_qt.a; do
@@ -60,7 +61,18 @@ grep -qx "Slugebnoye slovo program type 1" demo.listing
 grep -q '<h1>demo.lum</h1>' demo.html
 /usr/bin/lumivex-spans "$demo" >/dev/null
 /usr/bin/lumivex-editor --version | grep -q '^lumivex-editor (Lumivex) '
-for tool in lexlist lumivex-highlight lumivex-spans lumivex-editor; do
+# The language server through a pipe: initialize, a document with a stray
+# character, shutdown and exit (status 0).
+lsp_message() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+{
+  lsp_message '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+  lsp_message '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///a.lum","languageId":"lumivex","version":1,"text":"x = @;"}}}'
+  lsp_message '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+  lsp_message '{"jsonrpc":"2.0","method":"exit"}'
+} | /usr/bin/lumivex-lsp > lsp.out
+grep -q '"name":"lumivex-lsp"' lsp.out
+grep -q '"code":"stray-character"' lsp.out
+for tool in lexlist lumivex-highlight lumivex-spans lumivex-editor lumivex-lsp; do
   [[ -f /usr/share/man/man1/$tool.1 || -f /usr/share/man/man1/$tool.1.gz ]] || { echo "no manual page of $tool"; exit 1; }
 done
 

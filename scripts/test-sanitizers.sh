@@ -4,9 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-asan}"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/install-node-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DLUMIVEX_BUILD_BENCH=OFF -DLUMIVEX_BUILD_MANPAGES=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \

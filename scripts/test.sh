@@ -4,9 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/install-node-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" ctest --test-dir "$build" -j "$jobs" --output-on-failure

@@ -135,6 +135,7 @@ TEST(Document, EditsKeptUpInSlicesEqualAnAnalysisFromScratch) {
       }
       while (!doc.advance(lines, 3)) {
       }
+      ASSERT_EQ(doc.clean(), doc.stops(lines).empty()) << "round " << round << " edit " << edit;
       ASSERT_EQ(snapshot(doc, lines), fromScratch(text, false))
           << "round " << round << " edit " << edit << " text "
           << testing::PrintToString(std::string(text.begin(), text.end()));

@@ -1,6 +1,6 @@
 # Installs the build tree BUILD into a fresh PREFIX and checks what lands where:
 # the programs in bin/ (they run from there), the manual pages when they were
-# made, the headers, the CMake package with its qt component when the Qt view
+# made, Kate's syntax definition, the headers, the CMake package with its qt component when the Qt view
 # was built, and lumivex.pc, whose prefix follows the installed tree.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -15,7 +15,7 @@ function(expect path)
   endif()
 endfunction()
 
-foreach(tool lexlist lumivex-highlight lumivex-spans)
+foreach(tool lexlist lumivex-highlight lumivex-spans lumivex-lsp)
   expect(bin/${tool})
   execute_process(COMMAND ${PREFIX}/bin/${tool} --version OUTPUT_VARIABLE version RESULT_VARIABLE ran)
   if(NOT ran EQUAL 0 OR NOT version MATCHES "^${tool} \\(Lumivex\\) ")
@@ -25,6 +25,7 @@ foreach(tool lexlist lumivex-highlight lumivex-spans)
     expect(share/man/man1/${tool}.1)
   endif()
 endforeach()
+expect(share/org.kde.syntax-highlighting/syntax/lumivex.xml)
 expect(include/lumivex/scanner/lex.h)
 expect(include/lumivex/control/lumivex.h)
 expect(include/lumivex/forms/rich_text_box.h)

@@ -1,0 +1,91 @@
+// Conversions between UTF-8, UTF-16 and the units a client counts in.
+#include "tools/lumivex-lsp/unicode.h"
+
+#include "analysis/utf8_step.h"
+
+namespace Lsp {
+
+std::string_view encodingName(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8: return "utf-8";
+    case Encoding::Utf32: return "utf-32";
+    case Encoding::Utf16: break;
+  }
+  return "utf-16";
+}
+
+void utf8ToUtf16(std::string_view text, std::u16string& out) {
+  out.clear();
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out.push_back(static_cast<char16_t>(byte));
+      ++i;
+      continue;
+    }
+    const Analysis::Utf8Step step = Analysis::utf8StepAt(text, i);
+    i += step.length;
+    if (!step.valid) {
+      out.push_back(u'\uFFFD');
+    } else if (step.code >= 0x10000) {
+      const uint32_t v = step.code - 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(step.code));
+    }
+  }
+}
+
+void appendUtf8(std::u16string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (isHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+int64_t unitsOf(std::u16string_view text, Encoding encoding) {
+  if (encoding == Encoding::Utf16) return static_cast<int64_t>(text.size());
+  int64_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const CharacterSize size = characterAt(text, i, encoding);
+    units += size.units;
+    i += static_cast<std::size_t>(size.utf16);
+  }
+  return units;
+}
+
+std::size_t indexAfterUnits(std::u16string_view text, int64_t units, Encoding encoding) {
+  std::size_t i = 0;
+  while (i < text.size() && units > 0) {
+    const CharacterSize size = characterAt(text, i, encoding);
+    if (size.units > units) break;
+    units -= size.units;
+    i += static_cast<std::size_t>(size.utf16);
+  }
+  return i;
+}
+
+}  // namespace Lsp

@@ -1,0 +1,55 @@
+// The three ways a client may count the characters of a line (UTF-16 code
+// units, UTF-8 bytes, code points), and the conversions between UTF-8 and
+// UTF-16 that the server's text needs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Lsp {
+
+/// What a Position's character counts: negotiated at initialize.
+enum class Encoding : uint8_t { Utf16, Utf8, Utf32 };
+
+/// "utf-16", "utf-8" or "utf-32", as the protocol names them.
+std::string_view encodingName(Encoding encoding);
+
+/// Replaces out with the UTF-16 form of UTF-8 text (invalid bytes, which the
+/// JSON parser never lets through, become U+FFFD).
+void utf8ToUtf16(std::string_view text, std::u16string& out);
+
+/// Appends the UTF-8 form of UTF-16 text; a lone surrogate becomes U+FFFD, as
+/// the text is saved.
+void appendUtf8(std::u16string_view text, std::string& out);
+
+constexpr bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+/// The units of `encoding` that the UTF-16 character at text[i] (a whole
+/// surrogate pair when one begins there) takes, and its UTF-16 length.
+struct CharacterSize {
+  int32_t units;
+  int32_t utf16;
+};
+constexpr CharacterSize characterAt(std::u16string_view text, std::size_t i, Encoding encoding) {
+  const char16_t c = text[i];
+  const bool pair = isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
+  const int32_t utf16 = pair ? 2 : 1;
+  switch (encoding) {
+    case Encoding::Utf16: return {utf16, utf16};
+    case Encoding::Utf32: return {1, utf16};
+    case Encoding::Utf8: return {c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3, utf16};
+  }
+  return {utf16, utf16};
+}
+
+/// The units of `encoding` that text takes.
+int64_t unitsOf(std::u16string_view text, Encoding encoding);
+
+/// The UTF-16 index in text after `units` units of encoding, clamped to the
+/// text; a count that ends inside a character stops before that character.
+std::size_t indexAfterUnits(std::u16string_view text, int64_t units, Encoding encoding);
+
+}  // namespace Lsp
