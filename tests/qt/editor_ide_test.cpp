@@ -689,6 +689,34 @@ class EditorIdeTest : public QObject {
     QCOMPARE(panel.Table().rowCount(), 5);
   }
 
+  // An opened text shows its first lines coloured; Ctrl+End colours the last
+  // ones before their frame, and in idle time every line comes to the colours
+  // a recolouring of the whole text gives, comments across lines included.
+  void anOpenedTextIsColouredWhereItIsShownThenWhole() {
+    std::u16string text;
+    for (int i = 0; i < 60000; ++i) text += i % 5 == 1 ? u"x = 1; /* a\n" : i % 5 == 2 ? u"int b */ if y;\n" : u"while z;\n";
+    text += u"real last;";
+    ShownWindow shown(text);
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    const auto& model = window.Control().Model();
+    const int32_t lastLine = model.LineCount() - 1;
+    QCOMPARE(model.ColorAt(model.LineStart(0)), Forms::Color::Blue);  // "while"
+    QTest::keyClick(&window.View(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(model.ColorAt(model.LineStart(lastLine)), Forms::Color::Blue);      // "real", before any paint
+    QCOMPARE(model.ColorAt(model.LineStart(lastLine - 3)), Forms::Color::Black);  // "int" inside a comment
+    QCOMPARE(model.ColorAt(model.LineStart(lastLine - 3) + 9), Forms::Color::Blue);  // "if" after it
+    QTRY_VERIFY_WITH_TIMEOUT(!window.AnalysisPending(), 20000);
+    Ondrel::Lumivex whole;
+    whole.CommentsAcrossLines(true);
+    whole.CommentColor(window.Control().CommentColor());
+    whole.Text(text);
+    whole.ProcessAllLines();
+    int32_t differing = 0;
+    for (int32_t i = 0; i < model.Length(); ++i) differing += model.ColorAt(i) != whole.Model().ColorAt(i) ? 1 : 0;
+    QCOMPARE(differing, 0);
+  }
+
   // A "/*" typed at the top of a long text makes every line below it comment:
   // the lines near the caret at once, the rest in idle time, a slice at a
   // time, and the stops follow once every line is settled.
@@ -699,6 +727,7 @@ class EditorIdeTest : public QObject {
     QVERIFY(shown.ok);
     EditorWindow& window = shown.window;
     const auto& model = window.Control().Model();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.AnalysisPending(), 20000);  // an opened text's far lines come in idle time
     QCOMPARE(model.ColorAt(model.LineStart(15000)), Forms::Color::Blue);
     window.View().SetSelection(0, 0);
     QTest::keyClicks(&window.View(), QStringLiteral("/*"));
