@@ -212,7 +212,11 @@ void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view t
   lexemes_->SetByteOrderMark(format.byteOrderMark);
   control_.Text(text);  // every line waits for its colours
   view_->SetSelection(0, 0);
-  settleVisible();  // the lines of the first frame; the others in idle time
+  if (control_.Model().LineCount() <= kStopsAtOnceLines) {
+    colouring_.ColourLines(0, kStopsAtOnceLines);  // a few milliseconds, and the stops come at once
+  } else {
+    settleVisible();  // the lines of the first frame; the others in idle time
+  }
   recovery_->BelongTo(path);
   markSaved();
   updateTitle();
