@@ -38,8 +38,16 @@ void ColourOnDemand::Follow(const Forms::TextChange& change) {
   const auto to = from + change.removedBreaks + 1;
   const uint8_t wait = std::find(from, to, uint8_t{1}) != to ? 1 : 0;
   waiting_ -= static_cast<int32_t>(std::count(from, to, uint8_t{1}));
-  const auto at = waits_.erase(from, to);
-  waits_.insert(at, static_cast<std::size_t>(change.insertedBreaks) + 1, wait);
+  // The flags are overwritten in place and only the difference in lines is
+  // erased or inserted: a key that breaks no line moves no flag.
+  const auto removed = static_cast<std::ptrdiff_t>(change.removedBreaks) + 1;
+  const auto added = static_cast<std::ptrdiff_t>(change.insertedBreaks) + 1;
+  std::fill(from, from + std::min(removed, added), wait);
+  if (removed > added) {
+    waits_.erase(from + added, to);
+  } else if (added > removed) {
+    waits_.insert(to, static_cast<std::size_t>(added - removed), wait);
+  }
   waiting_ += wait != 0 ? change.insertedBreaks + 1 : 0;
   next_ = std::min(next_, first);  // the lines below moved
   if (waiting_ == 0) waits_.clear();
