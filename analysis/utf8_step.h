@@ -48,11 +48,17 @@ constexpr Utf8Step utf8StepAt(std::string_view bytes, std::size_t at) {
 /// saved: a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
 inline void appendUtf8(std::u16string_view chars, std::string& out) {
   for (std::size_t i = 0; i < chars.size(); ++i) {
-    uint32_t c = chars[i];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
+    // A run of ASCII characters, a byte each, is written in one step.
+    std::size_t run = i;
+    while (run < chars.size() && chars[run] < 0x80) ++run;
+    if (run > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (run - i));
+      for (std::size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(chars[k]);
+      if (run == chars.size()) break;
+      i = run;
     }
+    uint32_t c = chars[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
       ++i;

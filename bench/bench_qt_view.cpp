@@ -9,7 +9,10 @@
 // rehighlight() with the hand-written highlighter also run side by side. Where
 // QScintilla is found, a QsciScintilla with a hand-written custom lexer of the
 // same lexemes is a peer as well (keystroke, paint, colouring, memory); every
-// peer is first checked to colour each character as the control does.
+// peer is first checked to colour each character as the control does. On the
+// 10 MB text, opening to the first painted frame as the editor opens a text
+// (the lines on screen coloured first) runs beside QScintilla, and so does
+// Ctrl+End right after opening and typing in the middle.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -37,6 +40,7 @@
 #include "bench/lexeme_highlighter.h"
 #include "bench/qt_widget_support.h"
 #include "bench/rule_highlighter.h"
+#include "control/colour_on_demand.h"
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
 #if defined(LUMIVEX_BENCH_QSCINTILLA)
@@ -309,53 +313,175 @@ void colourWholeTextSideBySide(benchmark::State& state) {
 }
 
 #if defined(LUMIVEX_BENCH_QSCINTILLA)
-/// Opening a text as an editor does, until its first frame is painted: the
-/// control takes the text, colours all of it and paints; QScintilla takes the
-/// text and paints, styling on the way only what it shows. A new widget for
-/// each iteration, the text already in memory.
-template <typename Side>
-void openToFirstFrame(benchmark::State& state) {
-  const std::u16string text = sourceOfLines(state.range(0));
-  double setSeconds = 0, colourSeconds = 0, paintSeconds = 0;
-  for (auto _ : state) {
+/// The control in its view as the editor opens a text: comments across lines
+/// on, the lines on screen coloured before the first frame (and whenever the
+/// view scrolls to lines not yet coloured), the others left for idle time,
+/// which a benchmark never gives them.
+struct OpenedOurs {
+  Ondrel::Lumivex box;
+  Forms::RichTextView view{box};
+  Ondrel::ColourOnDemand colouring{box};
+  PaintCounter paints{view.viewport()};
+  double setSeconds = 0;     ///< the box taking the text
+  double colourSeconds = 0;  ///< colouring the lines on screen
+
+  explicit OpenedOurs(const std::u16string& text) {
+    box.CommentsAcrossLines(true);
+    view.setFont(monospace());
     const auto begin = Clock::now();
-    double set = 0, colour = 0, total = 0;  // the widgets' destruction is not timed
-    if constexpr (std::is_same_v<Side, Ours>) {
-      auto side = std::make_unique<Ondrel::Lumivex>();
-      Forms::RichTextView view{*side};
-      view.setFont(monospace());
-      side->Text(text);
-      const auto textSet = Clock::now();
-      side->ProcessAllLines();
-      const auto coloured = Clock::now();
-      PaintCounter paints{view.viewport()};
-      waitExposed(view);
-      untilPainted(paints, 0);
-      total = std::chrono::duration<double>(Clock::now() - begin).count();
-      set = std::chrono::duration<double>(textSet - begin).count();
-      colour = std::chrono::duration<double>(coloured - textSet).count();
-    } else {
-      QsciScintilla edit;
-      auto* lexer = new Bench::LexemeLexer(&edit);
-      lexer->setDefaultFont(monospace());
-      lexer->setFont(monospace(), -1);
-      edit.setLexer(lexer);
-      edit.setText(borrowed(text));
-      set = std::chrono::duration<double>(Clock::now() - begin).count();
-      PaintCounter paints{edit.viewport()};
-      waitExposed(edit);
-      untilPainted(paints, 0);
-      total = std::chrono::duration<double>(Clock::now() - begin).count();
-    }
-    setSeconds += set;
-    colourSeconds += colour;
-    paintSeconds += total - set - colour;
-    state.SetIterationTime(total);
+    QObject::connect(&view, &Forms::RichTextView::scrolled, &view, [this] { colourVisible(); });
+    box.Text(text);
+    const auto textSet = Clock::now();
+    colourVisible();
+    setSeconds = std::chrono::duration<double>(textSet - begin).count();
+    colourSeconds = std::chrono::duration<double>(Clock::now() - textSet).count();
+    waitExposed(view);
+    untilPainted(paints, 0);
   }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["set_text_ms"] = setSeconds / n * 1e3;
-  state.counters["colour_ms"] = colourSeconds / n * 1e3;
-  state.counters["show_and_paint_ms"] = paintSeconds / n * 1e3;
+  /// What the editor does on every scroll: the lines on screen coloured and settled.
+  void colourVisible() {
+    const int rows = view.viewport()->height() / std::max(1, view.LineHeight()) + 1;
+    const int32_t first = view.FirstVisibleLine();
+    colouring.ColourLines(first, first + rows);
+    box.SettleThrough(first + rows);
+  }
+  QWidget* keyTarget() { return &view; }
+  void placeCaret(int32_t line, int32_t column) {
+    const int32_t pos = box.Model().LineStart(line) + column;
+    view.SetSelection(pos, pos);
+  }
+};
+
+/// QScintilla opening a text: it styles only what it shows, on the way to a paint.
+struct OpenedScintilla {
+  QsciScintilla edit;
+  Bench::LexemeLexer* lexer = new Bench::LexemeLexer(&edit);  // owned by the editor
+  PaintCounter paints{edit.viewport()};
+  double setSeconds = 0;
+
+  explicit OpenedScintilla(const std::u16string& text) {
+    const auto begin = Clock::now();
+    lexer->setDefaultFont(monospace());
+    lexer->setFont(monospace(), -1);
+    edit.setLexer(lexer);
+    edit.setText(borrowed(text));
+    setSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    waitExposed(edit);
+    untilPainted(paints, 0);
+  }
+  QWidget* keyTarget() { return &edit; }
+  void placeCaret(int32_t line, int32_t column) {
+    edit.setCursorPosition(line, column);
+    edit.ensureCursorVisible();
+  }
+};
+
+/// Seconds from now until a new Side is built and has painted its first frame.
+template <typename Side>
+double openTimed(const std::u16string& text, std::unique_ptr<Side>& side) {
+  const auto begin = Clock::now();
+  side = std::make_unique<Side>(text);
+  return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+/// Opening a 10 MB text until its first frame is painted, ours and
+/// QScintilla in turn in every iteration, on the same text already in memory,
+/// a new widget each time (its destruction is not timed). Medians of each,
+/// ours in its parts: the box taking the text, colouring the lines on screen,
+/// showing and painting.
+void openToFirstFrameSideBySide(benchmark::State& state) {
+  const std::u16string text = sourceOfLines(state.range(0));
+  {
+    OpenedOurs ours(text);
+    const Scintilla check(text);
+    ours.colouring.Continue(INT32_MAX);
+    Ours plain(text);
+    if (!sameColours(plain, check, 2000)) {
+      state.SkipWithError("QScintilla colours otherwise than the control");
+      return;
+    }
+    for (int32_t i = 0; i < ours.box.TextLength(); ++i) {
+      if (ours.box.Model().ColorAt(i) != plain.box.Model().ColorAt(i)) {
+        state.SkipWithError("colouring on demand ends otherwise than ProcessAllLines");
+        return;
+      }
+    }
+  }
+  std::vector<double> ours, theirs, set, colour, paint;
+  for (auto _ : state) {
+    std::unique_ptr<OpenedOurs> mine;
+    std::unique_ptr<OpenedScintilla> peer;
+    const double a = openTimed(text, mine);
+    const double b = openTimed(text, peer);
+    ours.push_back(a);
+    theirs.push_back(b);
+    set.push_back(mine->setSeconds);
+    colour.push_back(mine->colourSeconds);
+    paint.push_back(a - mine->setSeconds - mine->colourSeconds);
+    state.SetIterationTime(a + b);
+  }
+  state.counters["ours_ms"] = median(ours) * 1e3;
+  state.counters["ours_set_text_ms"] = median(set) * 1e3;
+  state.counters["ours_colour_shown_ms"] = median(colour) * 1e3;
+  state.counters["ours_show_and_paint_ms"] = median(paint) * 1e3;
+  state.counters["qscintilla_ms"] = median(theirs) * 1e3;
+  state.counters["ours_over_qscintilla"] = median(ours) / median(theirs);
+}
+
+/// Sends a key with modifiers to target and returns the seconds until the
+/// frame it caused is painted.
+double keyToFrame(QWidget* target, PaintCounter& paints, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                  const QString& textOfKey = QString()) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, textOfKey);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, textOfKey);
+  const int before = paints.count;
+  const auto start = Clock::now();
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+  untilPainted(paints, before);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// Right after opening the 10 MB text (its first frame painted, nothing
+/// coloured in idle time), a key typed in the middle line, then Ctrl+End:
+/// timed from the Ctrl+End key event to its painted frame. Ours colours the
+/// lines it jumps to then; QScintilla styles every line up to them. Ours and
+/// QScintilla in turn in every iteration; medians of each.
+void jumpToEndAfterOpen(benchmark::State& state) {
+  const std::u16string text = sourceOfLines(state.range(0));
+  const auto middle = static_cast<int32_t>(state.range(0) / 2);
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto mine = std::make_unique<OpenedOurs>(text);
+    auto peer = std::make_unique<OpenedScintilla>(text);
+    mine->placeCaret(middle, 10);
+    peer->placeCaret(middle, 10);
+    QCoreApplication::processEvents();
+    keyToFrame(mine->keyTarget(), mine->paints, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    keyToFrame(peer->keyTarget(), peer->paints, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    state.ResumeTiming();
+    const double a = keyToFrame(mine->keyTarget(), mine->paints, Qt::Key_End, Qt::ControlModifier);
+    const double b = keyToFrame(peer->keyTarget(), peer->paints, Qt::Key_End, Qt::ControlModifier);
+    ours.push_back(a);
+    theirs.push_back(b);
+    state.SetIterationTime(a + b);
+    state.PauseTiming();
+    const Forms::TextModel& model = mine->box.Model();
+    bool coloured = false;
+    for (int32_t i = model.LineStart(std::max(0, model.LineCount() - 6)); i < model.Length(); ++i) {
+      coloured = coloured || model.ColorAt(i) != Forms::Color::Black;
+    }
+    if (!coloured) {
+      state.SkipWithError("the lines jumped to were not coloured");
+      return;
+    }
+    mine.reset();
+    peer.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ours_ms"] = median(ours) * 1e3;
+  state.counters["qscintilla_ms"] = median(theirs) * 1e3;
 }
 #endif
 
@@ -481,12 +607,10 @@ void registerAll() {
     }
   }
 #if defined(LUMIVEX_BENCH_QSCINTILLA)
-  for (const char* name : {"OpenToFirstFrame10MB/ours", "OpenToFirstFrame10MB/QScintilla+custom"}) {
-    const bool ours = std::strstr(name, "ours") != nullptr;
-    benchmark::RegisterBenchmark(name, ours ? openToFirstFrame<Ours> : openToFirstFrame<Scintilla>)
-        ->Arg(linesOfTenMegabytes())->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-  }
+  benchmark::RegisterBenchmark("OpenToFirstFrame10MB/ours_beside_QScintilla+custom", openToFirstFrameSideBySide)
+      ->Arg(linesOfTenMegabytes())->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("CtrlEndAfterOpenAndMiddleEdit10MB/ours_beside_QScintilla+custom", jumpToEndAfterOpen)
+      ->Arg(linesOfTenMegabytes())->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 #endif
   benchmark::RegisterBenchmark("ColourWholeText10MB/ProcessAllLines_beside_rehighlight+handwritten",
                                colourWholeTextSideBySide)

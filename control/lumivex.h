@@ -84,6 +84,9 @@ class Lumivex : public Forms::RichTextBox {
 
  private:
   class PaintHold;
+  /// Colours a whole new text line by line itself, so takes over what the
+  /// analysis left to recolour after it.
+  friend class ColourOnDemand;
 
   /// Recolours the current line that the class-wide line fields describe.
   void ProcessLine();

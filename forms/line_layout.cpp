@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 #include "forms/char_classes.h"
 
@@ -93,9 +95,40 @@ int64_t LineLayout::LineColumns(int32_t line) const {
   return ColumnOf(model_.LineEnd(line));
 }
 
+// One pass over the store's own pieces: a "\n" ends a line, a line of
+// printable ASCII is as many columns as characters, any other character goes
+// through ColumnAfter (a character below 256 is one code unit).
+int64_t LineLayout::widestNarrowLine() const {
+  int64_t widest = 0;
+  int64_t column = 0;
+  model_.ForEachPiece(0, model_.Length(), [&](auto piece) {
+    if constexpr (std::is_same_v<std::remove_cv_t<typename decltype(piece)::element_type>, uint8_t>) {
+      const uint8_t* at = piece.data();
+      const uint8_t* const end = at + piece.size();
+      while (at < end) {
+        const auto* const found = static_cast<const uint8_t*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const uint8_t* const stop = found != nullptr ? found : end;
+        bool plain = true;  // a loop the compiler vectorises
+        for (const uint8_t* p = at; p < stop; ++p) plain &= static_cast<uint8_t>(*p - 0x20) < 0x5F;
+        if (plain) {
+          column += stop - at;
+        } else {
+          for (const uint8_t* p = at; p < stop; ++p) column = ColumnAfter(column, *p);
+        }
+        if (found == nullptr) break;
+        widest = std::max(widest, column);
+        column = 0;
+        at = found + 1;
+      }
+    }
+  });
+  return std::max(widest, column);
+}
+
 // One pass in large chunks: a "\n" ends a line; a pair split by a chunk's end
 // is read again at the start of the next chunk.
 int64_t LineLayout::WidestLine() const {
+  if (model_.Narrow()) return widestNarrowLine();
   constexpr int32_t kChunk = 1 << 16;
   std::vector<char16_t> buffer(static_cast<std::size_t>(std::min(kChunk, model_.Length())));
   int64_t widest = 0;

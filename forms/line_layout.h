@@ -72,6 +72,9 @@ class LineLayout {
   void Clear() { cache_.clear(); }
 
  private:
+  /// WidestLine while the text is held a byte a character.
+  int64_t widestNarrowLine() const;
+
   struct Checkpoint {
     int32_t offset;  ///< from the line's start; a character boundary
     int64_t column;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,15 @@ class TextModel {
 
   /// Copies the characters [pos, pos + out.size()) into out.
   void GetChars(int32_t pos, std::span<char16_t> out) const { chars_.Copy(pos, out); }
+  /// True while every character is below 256 and held in a byte.
+  bool Narrow() const { return !chars_.IsWide(); }
+  /// Calls piece with the characters [pos, pos + n) as at most two contiguous
+  /// spans, in order: of uint8_t while every character is below 256, of
+  /// char16_t once one is not.
+  template <typename Piece>
+  void ForEachPiece(int32_t pos, int32_t n, Piece&& piece) const {
+    chars_.ForEachPiece(pos, n, std::forward<Piece>(piece));
+  }
   /// Copies the colour indices [pos, pos + out.size()) into out; map them with PaletteColor.
   void GetColorIndices(int32_t pos, std::span<ColorIndex> out) const { colors_.Copy(pos, out); }
   /// A copy of the n characters from pos.

@@ -67,6 +67,34 @@ TEST(LineLayout, WidestLineReadsAPairAcrossChunks) {
   EXPECT_EQ(LineLayout(model).WidestLine(), 4);
 }
 
+// A text of characters below 256 is held a byte each and walked as bytes:
+// tabs, Latin-1 letters, control characters and a line cut by the gap of an
+// edit must give what laying out each line gives.
+TEST(LineLayout, WidestLineOfATextHeldInBytes) {
+  const std::u16string texts[] = {
+      u"",
+      u"abc",
+      u"a\tb\n\t\t\nxyz",
+      u"caf\u00E9 na\u00EFve\n\u00A0\u00AD\u00FF\u0001\u007F\n" + std::u16string(300, u'q'),
+      u"\n\n\n",
+      u"x = 1;\nwhile (a) { b = \"t\u00E8xt\"; }\n\t/* comment */\n",
+  };
+  for (const std::u16string& text : texts) {
+    for (const bool edited : {false, true}) {
+      SCOPED_TRACE(testing::Message() << text.size() << (edited ? " edited" : ""));
+      TextModel model;
+      model.Assign(text);
+      if (edited && text.size() > 4) {
+        model.Insert(static_cast<int32_t>(text.size() / 2), u"\tz\u00E9", Forms::Color::Black);
+      }
+      ASSERT_TRUE(model.Narrow());
+      int64_t widest = 0;
+      for (int32_t l = 0; l < model.LineCount(); ++l) widest = std::max(widest, Forms::ColumnOf(model, model.LineEnd(l)));
+      EXPECT_EQ(LineLayout(model).WidestLine(), widest);
+    }
+  }
+}
+
 /// A model and its cached layout, edited as a box edits, each change reported.
 struct Edited {
   TextModel model;

@@ -553,6 +553,71 @@ class EditorIdeTest : public QObject {
     QCOMPARE(Ink::redPixels(moved, behind), 0);
   }
 
+  // With View > Word wrap, an underline follows its line's rows: a quoted
+  // text left open on a line of several rows is underlined on each of them,
+  // and a stop on the line below a wrapped one lies under its own row.
+  void underlinesFollowWrappedRows() {
+    std::u16string words;
+    for (int i = 0; i < 120; ++i) words += u"ab ";
+    const std::u16string first = words + u"#";  // a stray character on its last row
+    const std::u16string second = u"y = @;";
+    const std::u16string open = u"\"" + words;  // runs to the end of the text
+    ShownWindow shown(first + u"\n" + second + u"\n" + open);
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    Forms::RichTextView& view = window.View();
+    Editor::DiagnosticOverlay& overlay = window.Diagnostics();
+    QAction* wrap = nullptr;
+    for (QAction* a : window.findChildren<QAction*>()) {
+      if (a->text() == QStringLiteral("&Word wrap")) wrap = a;
+    }
+    QVERIFY(wrap != nullptr && wrap->isCheckable() && !wrap->isChecked());
+    QVERIFY(!view.WordWrap());
+    wrap->trigger();
+    QVERIFY(view.WordWrap());
+    QTRY_VERIFY(!window.AnalysisPending());
+    QTest::qWait(50);
+    const int rows = view.RowsOf(0);
+    QVERIFY(rows >= 3);
+    QCOMPARE(view.RowsOf(2), rows);
+    const int h = view.LineHeight();
+    const QImage image = view.viewport()->grab().toImage();
+
+    const auto stray = overlay.NotesOn(0);
+    QCOMPARE(stray.size(), std::size_t{1});
+    const QRect hash = overlay.UnderlinedRect(stray[0]);
+    QCOMPARE(hash.top(), (rows - 1) * h);  // the last row of the line
+    QCOMPARE(hash.left(), view.CharacterRect(static_cast<int32_t>(words.size())).left());
+    QVERIFY(Ink::redPixels(image, hash.adjusted(0, hash.height() / 2, 0, 0)) > hash.width() / 2);
+
+    const int32_t secondStart = static_cast<int32_t>(first.size()) + 1;
+    const auto at = overlay.NotesOn(1);
+    QCOMPARE(at.size(), std::size_t{1});
+    const QRect stop = overlay.UnderlinedRect(at[0]);
+    QCOMPARE(stop.top(), rows * h);  // under its own row, below the wrapped line's rows
+    QCOMPARE(stop.left(), view.CharacterRect(secondStart + 4).left());
+    QVERIFY(Ink::redPixels(image, stop.adjusted(0, stop.height() / 2, 0, 0)) > stop.width() / 2);
+    QVERIFY(overlay.ReasonAt(stop.center()).contains(QStringLiteral("'@'")));
+
+    const auto quote = overlay.NotesOn(2);
+    QVERIFY(!quote.empty());
+    const std::vector<QRect> stretches = overlay.UnderlinedRows(quote.back());
+    QCOMPARE(static_cast<int>(stretches.size()), rows);  // to the line's end, row by row
+    const int32_t thirdStart = secondStart + static_cast<int32_t>(second.size()) + 1;
+    QCOMPARE(stretches.front().left(), view.CharacterRect(thirdStart).left());
+    for (int row = 0; row < rows; ++row) {
+      const QRect& stretch = stretches[static_cast<std::size_t>(row)];
+      QCOMPARE(stretch.top(), view.LineTop(2) + row * h);
+      QVERIFY(Ink::redPixels(image, stretch.adjusted(0, stretch.height() / 2, 0, 0)) > stretch.width() / 2);
+    }
+    QCOMPARE(overlay.UnderlinedRect(quote.back()), stretches.front().united(stretches.back()));
+    QVERIFY(!overlay.ReasonAt(stretches[1].center()).isEmpty());  // a tooltip on a row below the first
+
+    wrap->trigger();  // off again: one row a line
+    QVERIFY(!view.WordWrap());
+    QCOMPARE(overlay.UnderlinedRect(overlay.NotesOn(1)[0]).top(), h);
+  }
+
   // A comment over several lines is comment to the file scanner: neither its
   // lines nor its words are underlined, and none is coloured as a keyword.
   void aCommentOverSeveralLinesIsNeitherUnderlinedNorColouredAsCode() {
@@ -689,6 +754,34 @@ class EditorIdeTest : public QObject {
     QCOMPARE(panel.Table().rowCount(), 5);
   }
 
+  // An opened text shows its first lines coloured; Ctrl+End colours the last
+  // ones before their frame, and in idle time every line comes to the colours
+  // a recolouring of the whole text gives, comments across lines included.
+  void anOpenedTextIsColouredWhereItIsShownThenWhole() {
+    std::u16string text;
+    for (int i = 0; i < 60000; ++i) text += i % 5 == 1 ? u"x = 1; /* a\n" : i % 5 == 2 ? u"int b */ if y;\n" : u"while z;\n";
+    text += u"real last;";
+    ShownWindow shown(text);
+    QVERIFY(shown.ok);
+    EditorWindow& window = shown.window;
+    const auto& model = window.Control().Model();
+    const int32_t lastLine = model.LineCount() - 1;
+    QCOMPARE(model.ColorAt(model.LineStart(0)), Forms::Color::Blue);  // "while"
+    QTest::keyClick(&window.View(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(model.ColorAt(model.LineStart(lastLine)), Forms::Color::Blue);      // "real", before any paint
+    QCOMPARE(model.ColorAt(model.LineStart(lastLine - 3)), Forms::Color::Black);  // "int" inside a comment
+    QCOMPARE(model.ColorAt(model.LineStart(lastLine - 3) + 9), Forms::Color::Blue);  // "if" after it
+    QTRY_VERIFY_WITH_TIMEOUT(!window.AnalysisPending(), 20000);
+    Ondrel::Lumivex whole;
+    whole.CommentsAcrossLines(true);
+    whole.CommentColor(window.Control().CommentColor());
+    whole.Text(text);
+    whole.ProcessAllLines();
+    int32_t differing = 0;
+    for (int32_t i = 0; i < model.Length(); ++i) differing += model.ColorAt(i) != whole.Model().ColorAt(i) ? 1 : 0;
+    QCOMPARE(differing, 0);
+  }
+
   // A "/*" typed at the top of a long text makes every line below it comment:
   // the lines near the caret at once, the rest in idle time, a slice at a
   // time, and the stops follow once every line is settled.
@@ -699,6 +792,7 @@ class EditorIdeTest : public QObject {
     QVERIFY(shown.ok);
     EditorWindow& window = shown.window;
     const auto& model = window.Control().Model();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.AnalysisPending(), 20000);  // an opened text's far lines come in idle time
     QCOMPARE(model.ColorAt(model.LineStart(15000)), Forms::Color::Blue);
     window.View().SetSelection(0, 0);
     QTest::keyClicks(&window.View(), QStringLiteral("/*"));

@@ -9,6 +9,8 @@
 
 #include "stop_notes.h"
 
+class QPainter;
+
 namespace Forms {
 class RichTextView;
 }
@@ -31,8 +33,13 @@ class DiagnosticOverlay : public QWidget {
   const std::vector<StopNote>& Notes() const { return notes_; }
   /// The notes of a line (from 0).
   std::span<const StopNote> NotesOn(int64_t line) const;
-  /// Where a note is underlined, in viewport coordinates: at least one cell wide.
+  /// Where a note is underlined, in viewport coordinates: at least one cell
+  /// wide; the union of its rows when the view wraps it over several.
   QRect UnderlinedRect(const StopNote& note) const;
+  /// The underline of a note row by row, top to bottom, in viewport
+  /// coordinates: one rectangle unless the view wraps the line, and none
+  /// below the viewport.
+  std::vector<QRect> UnderlinedRows(const StopNote& note) const;
   /// The union of a line's underlines; empty when the line has none.
   QRect UnderlinedRect(int64_t line) const;
   /// The note under a point of the viewport, or null.
@@ -49,6 +56,8 @@ class DiagnosticOverlay : public QWidget {
   int64_t lineAt(QPoint point) const;
   /// The viewport's rows of a line, the whole width.
   QRect rowOf(int64_t line) const;
+  /// Draws the wave under stretch, as far as area reaches.
+  static void drawWave(QPainter& painter, const QRect& stretch, const QRect& area);
 
   Forms::RichTextView& view_;
   std::vector<StopNote> notes_;

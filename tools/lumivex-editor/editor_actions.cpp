@@ -88,6 +88,7 @@ void EditorWindow::addViewActions(QMenu* view) {
   toggle(tr("Highlight the current &line"), true, [v](bool on) { v->SetHighlightCurrentLine(on); });
   toggle(tr("Match &brackets"), true, [v](bool on) { v->SetMatchBrackets(on); });
   toggle(tr("Show &whitespace"), false, [v](bool on) { v->SetShowWhitespace(on); });
+  toggle(tr("&Word wrap"), false, [v](bool on) { v->SetWordWrap(on); });
   view->addAction(tr("Convert &tabs to spaces"), v, &Forms::RichTextView::ConvertTabsToSpaces);
   view->addSeparator();
   QMenu* themes = view->addMenu(tr("T&heme"));

@@ -210,9 +210,13 @@ void EditorWindow::Open(const std::filesystem::path& path, std::u16string_view t
   format_ = format;
   dropMark_->setEnabled(format.byteOrderMark);
   lexemes_->SetByteOrderMark(format.byteOrderMark);
-  control_.Text(text);
-  control_.ProcessAllLines();
+  control_.Text(text);  // every line waits for its colours
   view_->SetSelection(0, 0);
+  if (control_.Model().LineCount() <= kStopsAtOnceLines) {
+    colouring_.ColourLines(0, kStopsAtOnceLines);  // a few milliseconds, and the stops come at once
+  } else {
+    settleVisible();  // the lines of the first frame; the others in idle time
+  }
   recovery_->BelongTo(path);
   markSaved();
   updateTitle();
@@ -352,7 +356,7 @@ void EditorWindow::textChanged() {
   } else {
     stopsStale_ = true;
   }
-  if (stopsStale_ || modifiedStale_ || control_.RecolouringPending()) scheduleIdle();
+  if (stopsStale_ || modifiedStale_ || control_.RecolouringPending() || colouring_.Pending()) scheduleIdle();
   showPosition();
 }
 
@@ -361,10 +365,12 @@ void EditorWindow::scheduleIdle() {
   idleSoon_.start();
 }
 
-// The control settles the lines near the caret at every edit; a comment
-// opened or closed there may change lines far below, which follow here. The
-// stops need every line settled, so they come last.
+// The lines of an opened text not yet coloured come first. The control
+// settles the lines near the caret at every edit; a comment opened or closed
+// there may change lines far below, which follow here. The stops need every
+// line settled, so they come last.
 void EditorWindow::idle() {
+  if (colouring_.Pending() && !colouring_.Continue(kIdleLines)) return;
   if (control_.RecolouringPending() && !control_.ContinueRecolouring(kIdleLines)) return;
   if (stopsStale_) refreshStops();
   if (modifiedStale_) {
@@ -376,7 +382,9 @@ void EditorWindow::idle() {
 
 void EditorWindow::settleVisible() {
   const int rows = view_->viewport()->height() / std::max(1, view_->LineHeight()) + 1;
-  control_.SettleThrough(view_->FirstVisibleLine() + rows);
+  const int32_t first = view_->FirstVisibleLine();
+  colouring_.ColourLines(first, first + rows);
+  control_.SettleThrough(first + rows);
 }
 
 void EditorWindow::refreshStops() {

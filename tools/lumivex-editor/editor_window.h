@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "character_column.h"
+#include "control/colour_on_demand.h"
 #include "control/lumivex.h"
 #include "disk_stamp.h"
 #include "forms/qt/rich_text_view.h"
@@ -40,9 +41,11 @@ class RecoveryKeeper;
 /// what an edit leaves to recolour further down, and the stops of a long
 /// text, follow in idle time, in slices that never hold up a key. The control
 /// is created with the window; a host stores its colours after that and
-/// before Open, since the control's construction resets them. As a host may,
-/// the window recolours the whole text after opening it and on "Recolour
-/// all"; the lines an edit touched the control recolours by itself.
+/// before Open, since the control's construction resets them. A text opened
+/// shows its first frame once the lines on screen are coloured; the other
+/// lines are coloured in idle time, those scrolled to before then at once.
+/// "Recolour all" recolours the whole text; the lines an edit touched the
+/// control recolours by itself.
 ///
 /// Files: the title's "*" says whether the text differs from the text last
 /// saved (or read); a change or removal of the file by another program is
@@ -154,7 +157,8 @@ class EditorWindow : public QMainWindow {
   void idle();
   /// Asks for idle work once the frame of the change in progress is painted.
   void scheduleIdle();
-  /// Brings the lines on screen up to date before they are painted.
+  /// Brings the lines on screen up to date before they are painted: colours
+  /// those an opened text has not coloured yet, and settles comments above them.
   void settleVisible();
   /// Asks the analysis for every stop and shows them.
   void refreshStops();
@@ -190,6 +194,7 @@ class EditorWindow : public QMainWindow {
   QLabel* position_;
   QLabel* diagnostic_;
   CharacterColumns columns_{control_.Model()};  ///< the caret's column for the status line
+  Ondrel::ColourOnDemand colouring_{control_};  ///< the lines of an opened text not yet coloured
   QLabel* fileFormat_ = nullptr;
   QLabel* overwrite_ = nullptr;
   Theme theme_ = Theme::Light;
