@@ -17,5 +17,5 @@ cmake --build "$build" -j "${JOBS:-6}" --target lexlist playground_expected >/de
 
 cd "$root/web"
 export LUMIVEX_SITE="$web_build/site" LUMIVEX_NATIVE_BUILD="$build"
-node --test --test-reporter=spec test/*.test.mjs
+node --test test/*.test.mjs
 node bench/page.mjs
