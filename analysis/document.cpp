@@ -67,8 +67,9 @@ void Document::reset(int32_t lines) {
   pending_ = true;
   from_ = 0;
   through_ = lineCount() - 1;
-  recolourFirst_ = 0;
-  recolourLast_ = lineCount() - 1;
+  // Every line starts as a line outside a comment; the scan marks for
+  // recolouring the lines it finds inside one.
+  recolourFirst_ = recolourLast_ = -1;
 }
 
 void Document::replaceLines(int32_t first, int32_t removed, int32_t added) {
