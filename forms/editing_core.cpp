@@ -485,25 +485,16 @@ bool EditingCore::ConvertTabsToSpaces() {
   return true;
 }
 
-bool EditingCore::Undo() {
-  lastEdit_ = {};
-  if (!box_.CanUndo()) return false;
-  {
-    const OwnEdit edit(*this);
-    box_.Undo();
-  }
-  const int32_t caret = box_.SelectionStart() + box_.SelectionLength();
-  preferredColumn_ = -1;
-  select(caret, caret);
-  return true;
-}
+bool EditingCore::Undo() { return replayStep(&RichTextBox::CanUndo, &RichTextBox::Undo); }
 
-bool EditingCore::Redo() {
+bool EditingCore::Redo() { return replayStep(&RichTextBox::CanRedo, &RichTextBox::Redo); }
+
+bool EditingCore::replayStep(bool (RichTextBox::*can)() const, void (RichTextBox::*step)()) {
   lastEdit_ = {};
-  if (!box_.CanRedo()) return false;
+  if (!(box_.*can)()) return false;
   {
     const OwnEdit edit(*this);
-    box_.Redo();
+    (box_.*step)();
   }
   const int32_t caret = box_.SelectionStart() + box_.SelectionLength();
   preferredColumn_ = -1;

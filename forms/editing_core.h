@@ -142,6 +142,9 @@ class EditingCore {
   Event<> SelectionChanged;
 
  private:
+  /// Runs the box's Undo or Redo (when `can` says there is a step) as an edit
+  /// of this core's own, and leaves an empty selection after its text.
+  bool replayStep(bool (RichTextBox::*can)() const, void (RichTextBox::*step)());
   class OwnEdit;
   enum class DragUnit { Character, Word, Line };
 
