@@ -136,15 +136,15 @@ void Document::encode(const LineSource& text, int32_t i, std::string& bytes, std
   if (i + 1 < lineCount()) bytes += '\n';
 }
 
-Document::LineState Document::scan(const LineSource& text, int32_t i) {
-  encode(text, i, bytes_, chars_);
+Document::LineState Document::scanLine(const LineSource& text, int32_t i, ScanRoom& room, int32_t& stopsAdded) {
+  encode(text, i, room.bytes, room.chars);
   LineState& state = states_[static_cast<std::size_t>(i)];
-  colours_.clear();
-  const bool inComment = colourLine(state.inComment != 0, chars_, colours_, scratch_);
-  lineStops_.clear();
-  const Lex::SourceLineEnd end = Lex::ScanSourceLine(state.source, bytes_, i + 1 == lineCount(), lineStops_);
-  const uint8_t hasStop = lineStops_.empty() ? 0 : 1;
-  linesWithStops_ += hasStop - state.hasStop;
+  room.colours.clear();
+  const bool inComment = colourLine(state.inComment != 0, room.chars, room.colours, room.scratch);
+  room.stops.clear();
+  const Lex::SourceLineEnd end = Lex::ScanSourceLine(state.source, room.bytes, i + 1 == lineCount(), room.stops);
+  const uint8_t hasStop = room.stops.empty() ? 0 : 1;
+  stopsAdded += hasStop - state.hasStop;
   state.hasStop = hasStop;
   state.opens = end.openedAt >= 0 ? 1 : 0;
   LineState next;
@@ -153,19 +153,96 @@ Document::LineState Document::scan(const LineSource& text, int32_t i) {
   return next;
 }
 
+bool Document::step(const LineSource& text, int32_t i) {
+  const LineState next = scanLine(text, i, room_, linesWithStops_);
+  LineState& old = states_[static_cast<std::size_t>(i) + 1];
+  const bool same = next.sameStart(old);
+  if (next.inComment != old.inComment && i + 1 < lineCount()) markRecolour(i + 1);
+  old.inComment = next.inComment;
+  old.source = next.source;
+  return same;
+}
+
+Document::PartScan Document::scanPart(const LineSource& text, int32_t from, int32_t to, ScanRoom& room) {
+  PartScan part;
+  for (int32_t i = from; i < to; ++i) {
+    const LineState next = scanLine(text, i, room, part.stopsAdded);
+    if (i + 1 == to) {
+      // The next part's first line: its worker reads it, so it is stored
+      // only once every worker is done.
+      part.end = next;
+      break;
+    }
+    LineState& old = states_[static_cast<std::size_t>(i) + 1];
+    if (next.inComment != old.inComment) {
+      if (part.recolourFirst < 0) part.recolourFirst = i + 1;
+      part.recolourLast = i + 1;
+    }
+    old.inComment = next.inComment;
+    old.source = next.source;
+  }
+  return part;
+}
+
+bool Document::scanShared(const LineSource& text, int32_t to, int32_t parts) {
+  const int32_t from = from_;
+  const auto partStart = [&](int32_t k) { return from + static_cast<int32_t>(int64_t{to - from} * k / parts); };
+  std::vector<PartScan> found(static_cast<std::size_t>(parts));
+  runParts(parts, [&](int32_t k) {
+    ScanRoom room;
+    found[static_cast<std::size_t>(k)] = scanPart(text, partStart(k), partStart(k + 1), k == 0 ? room_ : room);
+  });
+  // Joined in order. A part whose first line began in its true state holds;
+  // one that did not is scanned again from its first line until a state
+  // comes out as its worker left it, and the rest of it holds from there.
+  bool began = true;  // part k began in its true state
+  bool same = true;   // the state after the part is the one it had before
+  for (int32_t k = 0; k < parts; ++k) {
+    const PartScan& part = found[static_cast<std::size_t>(k)];
+    linesWithStops_ += part.stopsAdded;
+    if (part.recolourFirst >= 0) {
+      markRecolour(part.recolourFirst);
+      markRecolour(part.recolourLast);
+    }
+    const int32_t end = partStart(k + 1);
+    int32_t i = partStart(k);
+    if (!began) {
+      same = false;
+      while (i < end && !same) same = step(text, i++);
+    }
+    if (began || (same && i < end)) {
+      // The part's end state is true: store it on the next part's first line.
+      LineState& next = states_[static_cast<std::size_t>(end)];
+      same = part.end.sameStart(next);
+      if (part.end.inComment != next.inComment && end < lineCount()) markRecolour(end);
+      next.inComment = part.end.inComment;
+      next.source = part.end.source;
+    }
+    began = same;
+  }
+  from_ = to;
+  return same;
+}
+
 bool Document::advance(const LineSource& text, int32_t budget) {
+  if (pending_ && text.concurrentReads()) {
+    // A long run of lines that must be scanned whatever their states.
+    const int32_t to = std::min(through_ + 1, lineCount());
+    const int64_t run = int64_t{to} - from_;
+    const int32_t parts = sharing_.partsFor(run);
+    if (parts > 1 && run <= budget) {
+      const bool same = scanShared(text, to, parts);
+      budget -= static_cast<int32_t>(run);
+      if (same && from_ > through_) pending_ = false;
+    }
+  }
   while (pending_) {
     if (from_ >= lineCount()) {
       pending_ = false;
       break;
     }
     if (budget-- <= 0) return false;
-    const LineState next = scan(text, from_);
-    LineState& old = states_[static_cast<std::size_t>(from_) + 1];
-    const bool same = next.sameStart(old);
-    if (next.inComment != old.inComment && from_ + 1 < lineCount()) markRecolour(from_ + 1);
-    old.inComment = next.inComment;
-    old.source = next.source;
+    const bool same = step(text, from_);
     ++from_;
     if (same && from_ > through_) pending_ = false;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/line_colours.h"
+#include "analysis/work_sharing.h"
 #include "scanner/lex.h"
 #include "scanner/stop_scanner.h"
 
@@ -28,6 +29,9 @@ class LineSource {
   virtual int32_t lineCount() const = 0;
   /// Replaces `out` with the characters of `line` (from 0), without its "\n".
   virtual void readLine(int32_t line, std::u16string& out) const = 0;
+  /// True when readLine may be called from several threads at once (while
+  /// nothing changes the text); a long first scan then runs on several.
+  virtual bool concurrentReads() const { return false; }
 };
 
 /// A LineSource over one UTF-16 string.
@@ -37,6 +41,7 @@ class StringLines final : public LineSource {
   explicit StringLines(std::u16string_view text);
   int32_t lineCount() const override { return static_cast<int32_t>(starts_.size()); }
   void readLine(int32_t line, std::u16string& out) const override;
+  bool concurrentReads() const override { return true; }
   std::u16string_view line(int32_t line) const;
 
  private:
@@ -60,6 +65,12 @@ struct DocumentStop {
 /// the state they begin in changes. A budget bounds the lines one call scans,
 /// so that a change that runs down a long text (a "/*" typed at its top) is
 /// followed in slices. Four bytes per line.
+///
+/// A scan of many lines at once (the first one of a text, or a text put in
+/// anew) over a LineSource that allows concurrent reads is shared among
+/// workers, each part begun in the state its first line had before; a part
+/// whose first line turns out to begin otherwise is scanned again from there,
+/// as an edit would be, so the states are those of one scan from the top.
 ///
 /// Invariants: states_.size() == lines + 1 (the last entry is the state after
 /// the last line); when !pending_, every entry is what a scan from the first
@@ -102,6 +113,9 @@ class Document {
   /// True when the text as saved has no stop (settled() required).
   bool clean() const { return linesWithStops_ == 0; }
 
+  /// How a long scan is shared among threads.
+  void shareScans(WorkSharing sharing) { sharing_ = sharing; }
+
  private:
   struct LineState {
     uint8_t inComment = 0;  ///< the line begins inside a comment (colours)
@@ -112,9 +126,33 @@ class Document {
   };
   static_assert(sizeof(LineState) == 4);
 
-  /// Scans line i from its state; stores its stop flag and the state of line
-  /// i + 1 and returns the latter.
-  LineState scan(const LineSource& text, int32_t i);
+  /// The room one scanner reuses from line to line.
+  struct ScanRoom {
+    std::u16string chars, scratch;
+    std::string bytes;
+    LineColours colours;
+    std::vector<Lex::LineStop> stops;
+  };
+  /// What a worker found on its part of the lines.
+  struct PartScan {
+    LineState end;            ///< the state after the part's last line
+    int32_t stopsAdded = 0;   ///< change of linesWithStops_
+    int32_t recolourFirst = -1, recolourLast = -1;
+  };
+
+  /// Scans line i from its state; stores its stop flag (adding the change of
+  /// the count to stopsAdded) and returns the state of line i + 1.
+  LineState scanLine(const LineSource& text, int32_t i, ScanRoom& room, int32_t& stopsAdded);
+  /// Scans line i and stores the state of line i + 1; true when that state
+  /// is the one it had before.
+  bool step(const LineSource& text, int32_t i);
+  /// Scans lines [from, to) from the state line from has; stores the states
+  /// of lines from + 1 to to - 1 and returns the one after line to - 1.
+  PartScan scanPart(const LineSource& text, int32_t from, int32_t to, ScanRoom& room);
+  /// Scans lines [from_, to) shared among workers, as one scan from from_
+  /// would; from_ becomes to. True when the state after line to - 1 is the
+  /// one it had before.
+  bool scanShared(const LineSource& text, int32_t to, int32_t parts);
   /// The saved bytes of line i and its line end into bytes_ (the byte-order
   /// mark before line 0 when there is one).
   void encode(const LineSource& text, int32_t i, std::string& bytes, std::u16string& chars) const;
@@ -127,12 +165,12 @@ class Document {
   int32_t from_ = 0;     ///< first line to scan again
   int32_t through_ = 0;  ///< last line that must be scanned whatever its state
   int32_t recolourFirst_ = -1, recolourLast_ = -1;
+  WorkSharing sharing_;
 
   // Room reused from scan to scan.
+  ScanRoom room_;
   mutable std::u16string chars_, scratch_;
   mutable std::string bytes_;
-  mutable LineColours colours_;
-  mutable std::vector<Lex::LineStop> lineStops_;
 };
 
 }  // namespace Analysis

@@ -91,6 +91,7 @@ std::u16string randomText(std::mt19937& rng, int pieces) {
 std::string fromScratch(std::u16string_view text, bool mark) {
   const StringLines lines(text);
   Document doc;
+  doc.shareScans({1, 1});  // one scan from the top, on this thread
   doc.setByteOrderMark(mark);
   doc.reset(lines.lineCount());
   EXPECT_TRUE(doc.advance(lines, 1 << 30));
@@ -184,6 +185,60 @@ TEST(Document, ACommentOpenedAtTheTopIsFollowedDownInSlices) {
   EXPECT_EQ(stops[0].reason, Lex::StopReason::UnclosedComment);
   EXPECT_EQ(stops[0].line, 0);
   EXPECT_EQ(stops[0].column, 0);
+}
+
+TEST(Document, AScanSharedAmongWorkersEqualsOneScanFromTheTop) {
+  std::mt19937 rng(2412);
+  std::vector<std::u16string> texts;
+  for (int n = 0; n < 40; ++n) texts.push_back(randomText(rng, 400 + 40 * n));
+  // A comment opened at the top and closed at the bottom: every part but the
+  // first begins in the wrong state, and each is scanned again to its end.
+  std::u16string across = u"/* open\n";
+  for (int i = 0; i < 300; ++i) across += u"x = 1; \"q\n";
+  texts.push_back(across + u"*/ y = 2;\n" + across);
+  for (const std::u16string& text : texts) {
+    const StringLines lines(text);
+    Document doc;
+    doc.shareScans({5, 8});
+    doc.reset(lines.lineCount());
+    ASSERT_TRUE(doc.advance(lines, 1 << 30));
+    const std::string expected = fromScratch(text, false);
+    ASSERT_EQ(snapshot(doc, lines), expected) << testing::PrintToString(std::string(text.begin(), text.end()));
+    EXPECT_EQ(doc.clean(), expected.back() == '\n' && expected.find('\n') + 1 == expected.size());
+    // Every line found inside a comment is among those to recolour.
+    const auto recolour = doc.takeRecolour();
+    for (int32_t i = 0; i < doc.lineCount(); ++i) {
+      if (!doc.beginsInComment(i)) continue;
+      ASSERT_TRUE(recolour && recolour->first <= i && i <= recolour->second) << "line " << i;
+    }
+  }
+}
+
+TEST(Document, LargeInsertionsScannedByWorkersEqualAnAnalysisFromScratch) {
+  std::mt19937 rng(1224);
+  std::u16string text = randomText(rng, 300);
+  StringLines lines(text);
+  Document doc;
+  doc.shareScans({4, 8});
+  doc.reset(lines.lineCount());
+  doc.advance(lines, 1 << 30);
+  const auto breaks = [](std::u16string_view s) { return static_cast<int32_t>(std::count(s.begin(), s.end(), u'\n')); };
+  for (int edit = 0; edit < 40; ++edit) {
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size())(rng);
+    const std::u16string inserted = randomText(rng, 200 + edit * 10);
+    const int32_t line = breaks(std::u16string_view(text).substr(0, at));
+    text.insert(at, inserted);
+    lines = StringLines(text);
+    doc.replaceLines(line, 1, breaks(inserted) + 1);
+    // Alternately in one call (shared among workers) and in slices.
+    if (edit % 2 == 0) {
+      ASSERT_TRUE(doc.advance(lines, 1 << 30));
+    } else {
+      while (!doc.advance(lines, 25)) {
+      }
+    }
+    ASSERT_EQ(snapshot(doc, lines), fromScratch(text, false)) << "edit " << edit;
+  }
 }
 
 TEST(Document, FuzzCorporaAsTexts) {

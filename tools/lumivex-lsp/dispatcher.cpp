@@ -4,6 +4,8 @@
 #include <iostream>
 #include <new>
 
+#include "tools/lumivex-lsp/json_body.h"
+
 namespace Lsp {
 namespace {
 
@@ -22,21 +24,29 @@ void Dispatcher::onNotification(std::string method, NotificationHandler handler)
   notifications_[std::move(method)] = std::move(handler);
 }
 
+void Dispatcher::sendBody(const std::string& body) {
+  const std::string_view pieces[] = {body};
+  send_(pieces);
+}
+
 void Dispatcher::answer(const Json& id, const Result& result) {
   if (const auto* raw = std::get_if<RawJson>(&result)) {
     const std::string head = R"({"jsonrpc":"2.0","id":)" + dumpJson(id) + R"(,"result":)";
-    send_({head, raw->text, "}"});
+    std::vector<std::string_view> pieces{head};
+    for (const std::string& piece : raw->pieces) pieces.emplace_back(piece);
+    pieces.emplace_back("}");
+    send_(pieces);
     return;
   }
-  send_({dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::get<Json>(result)}})});
+  sendBody(dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::get<Json>(result)}}));
 }
 
 void Dispatcher::fail(const Json& id, int code, std::string_view message) {
-  send_({dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}})});
+  sendBody(dumpJson(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}));
 }
 
 void Dispatcher::notify(std::string_view method, const Json& params) {
-  send_({dumpJson(Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}})});
+  sendBody(dumpJson(Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}));
 }
 
 void Dispatcher::receive(Frame frame) {
@@ -44,7 +54,7 @@ void Dispatcher::receive(Frame frame) {
     fail(nullptr, ErrorCode::kParseError, "unreadable message header: " + frame.text);
     return;
   }
-  Json message = Json::parse(frame.text, nullptr, false);
+  Json message = parseBody(frame.text);
   if (message.is_discarded()) {
     fail(nullptr, ErrorCode::kParseError, "the message is not JSON in UTF-8");
     return;

@@ -5,9 +5,9 @@
 
 #include <deque>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,7 +26,7 @@ class Dispatcher {
  public:
   /// Writes one message body to the client, given as pieces to be joined
   /// (so that a large result is never copied into a body of its own).
-  using Send = std::function<void(std::initializer_list<std::string_view> body)>;
+  using Send = std::function<void(std::span<const std::string_view> body)>;
   using RequestHandler = std::function<Result(const Json& params)>;
   using NotificationHandler = std::function<void(const Json& params)>;
 
@@ -58,6 +58,8 @@ class Dispatcher {
     bool cancelled = false;
   };
 
+  /// Sends a body written whole.
+  void sendBody(const std::string& body);
   void answer(const Json& id, const Result& result);
   void fail(const Json& id, int code, std::string_view message);
   void handleRequest(const Json& id, const std::string& method, const Json& params);

@@ -36,6 +36,8 @@ class DocumentText final : public Analysis::LineSource {
 
   int32_t lineCount() const override { return lines_.LineCount(); }
   void readLine(int32_t line, std::u16string& out) const override;
+  /// Reading changes nothing, so lines may be read from several threads.
+  bool concurrentReads() const override { return true; }
   int32_t lineStart(int32_t line) const { return lines_.Start(line); }
   /// The offset of line's "\n", or the text's end for the last line.
   int32_t lineEnd(int32_t line) const {

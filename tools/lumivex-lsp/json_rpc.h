@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace Lsp {
 
@@ -31,9 +32,11 @@ struct RpcError {
 };
 
 /// A result written as JSON text already, for results too large to build as
-/// a JSON value first (the numbers of semantic tokens).
+/// a JSON value first (the numbers of semantic tokens): pieces sent one
+/// after another, so that the parts of a large result are never copied into
+/// one.
 struct RawJson {
-  std::string text;
+  std::vector<std::string> pieces;
 };
 
 using Result = std::variant<Json, RawJson>;

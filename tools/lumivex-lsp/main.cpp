@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     return *status;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // Blocks of a megabyte and more (a document's text, its tokens, the parts
+  // the workers write) are mapped on their own and go back to the system when
+  // freed, whichever thread freed them.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
   Lsp::StdioChannel channel;
   bool gone = false;
@@ -31,7 +35,7 @@ int main(int argc, char** argv) {
   // so that an open document costs what it holds and not what it took.
   constexpr std::size_t kLarge = std::size_t{1} << 20;
   bool large = false;
-  Lsp::Server server([&](std::initializer_list<std::string_view> body) {
+  Lsp::Server server([&](std::span<const std::string_view> body) {
     if (!channel.write(body)) gone = true;
     for (const std::string_view piece : body) large = large || piece.size() > kLarge;
   });

@@ -2,6 +2,7 @@
 // straight into the answer's text.
 #include "tools/lumivex-lsp/semantic_tokens.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -39,7 +40,9 @@ std::size_t tokensOfLine(LineLexemes& lexemes, PositionMapper& mapper, int32_t l
 /// before.
 class TokenWriter {
  public:
-  explicit TokenWriter(std::string& out) : out_(out) {}
+  /// continued: out already holds tokens, so the first one written here is
+  /// preceded by a comma as well.
+  explicit TokenWriter(std::string& out, bool continued = false) : out_(out), first_(!continued) {}
   /// The token the next one is relative to.
   void after(const Token& t) {
     line_ = t.line;
@@ -73,8 +76,44 @@ class TokenWriter {
  private:
   std::string& out_;
   int64_t line_ = 0, start_ = 0;
-  bool first_ = true;
+  bool first_;
 };
+
+/// The tokens of a run of lines: the first apart, the others written as text
+/// (each with its leading comma) relative to the one before.
+struct TokenPart {
+  Token first{}, last{};
+  int64_t count = 0;
+  std::string text;
+};
+
+/// The tokens of lines [from, to), their counts put into counts.
+TokenPart writeLines(const OpenDocument& document, Encoding encoding, int32_t from, int32_t to,
+                     std::vector<uint32_t>& counts) {
+  LineLexemes lexemes(document);
+  PositionMapper mapper(document, encoding);
+  std::vector<Token> tokens;
+  TokenPart part;
+  // About three bytes of numbers for each character of program text.
+  const DocumentText& text = document.text();
+  const int32_t end = to < text.lineCount() ? text.lineStart(to) : text.length();
+  part.text.reserve(static_cast<std::size_t>(end - text.lineStart(from)) * 3 + 64);
+  TokenWriter writer(part.text, /*continued=*/true);
+  for (int32_t line = from; line < to; ++line) {
+    tokens.clear();
+    counts[static_cast<std::size_t>(line)] = static_cast<uint32_t>(tokensOfLine(lexemes, mapper, line, tokens));
+    for (const Token& t : tokens) {
+      if (part.count++ == 0) {
+        part.first = t;
+        writer.after(t);
+      } else {
+        writer.write(t);
+      }
+      part.last = t;
+    }
+  }
+  return part;
+}
 
 std::string resultText(int64_t id) { return "\"" + std::to_string(id) + "\""; }
 
@@ -85,25 +124,36 @@ Json semanticTokensLegend() {
               {"tokenModifiers", Json::array()}};
 }
 
-RawJson semanticTokensFull(OpenDocument& document, Encoding encoding) {
+RawJson semanticTokensFull(OpenDocument& document, Encoding encoding, Analysis::WorkSharing sharing) {
   TokenCache& cache = document.tokens;
   const int32_t lines = document.text().lineCount();
-  LineLexemes lexemes(document);
-  PositionMapper mapper(document, encoding);
   std::vector<uint32_t> counts(static_cast<std::size_t>(lines));
-  std::vector<Token> tokens;
+  // Each part of the document is written by a worker of its own; the parts
+  // are then joined, each one's first token written relative to the last
+  // token of the parts before it.
+  const int32_t parts = sharing.partsFor(lines);
+  std::vector<TokenPart> written(static_cast<std::size_t>(parts));
+  const auto partStart = [&](int32_t k) { return static_cast<int32_t>(int64_t{lines} * k / parts); };
+  Analysis::runParts(parts, [&](int32_t k) {
+    written[static_cast<std::size_t>(k)] = writeLines(document, encoding, partStart(k), partStart(k + 1), counts);
+  });
+  // The pieces: the head, then each part's text after the few bytes of its
+  // first token, written relative to the last token of the parts before.
   RawJson out;
-  out.text.reserve(static_cast<std::size_t>(document.text().length()) * 2 + 64);
-  out.text = "{\"resultId\":" + resultText(cache.resultId + 1) + ",\"data\":[";
-  TokenWriter writer(out.text);
+  std::string joint = "{\"resultId\":" + resultText(cache.resultId + 1) + ",\"data\":[";
+  TokenWriter writer(joint);
   int64_t total = 0;
-  for (int32_t line = 0; line < lines; ++line) {
-    tokens.clear();
-    counts[static_cast<std::size_t>(line)] = static_cast<uint32_t>(tokensOfLine(lexemes, mapper, line, tokens));
-    total += static_cast<int64_t>(tokens.size());
-    writer.write(tokens);
+  for (TokenPart& part : written) {
+    if (part.count == 0) continue;
+    writer.write(part.first);
+    out.pieces.push_back(joint);
+    joint.clear();
+    out.pieces.push_back(std::move(part.text));
+    writer.after(part.last);
+    total += part.count;
   }
-  out.text += "]}";
+  joint += "]}";
+  out.pieces.push_back(std::move(joint));
   cache.counts.assign(std::move(counts));
   cache.sentTotal = total;
   cache.changed = false;
@@ -116,8 +166,7 @@ Result semanticTokensDelta(OpenDocument& document, Encoding encoding, std::strin
   if (cache.resultId == 0 || previousResultId != std::to_string(cache.resultId)) {
     return semanticTokensFull(document, encoding);
   }
-  RawJson out;
-  out.text = "{\"resultId\":" + resultText(cache.resultId + 1) + ",\"edits\":[";
+  std::string text = "{\"resultId\":" + resultText(cache.resultId + 1) + ",\"edits\":[";
   if (cache.changed) {
     LineLexemes lexemes(document);
     PositionMapper mapper(document, encoding);
@@ -146,15 +195,17 @@ Result semanticTokensDelta(OpenDocument& document, Encoding encoding, std::strin
       tokensOfLine(lexemes, mapper, cache.counts.lineOfItem(start + static_cast<int64_t>(region.size())), scratch);
       writer.write(scratch.front());
     }
-    out.text += "{\"start\":" + std::to_string(start * 5) +
+    text += "{\"start\":" + std::to_string(start * 5) +
                 ",\"deleteCount\":" + std::to_string((removed + (after > 0 ? 1 : 0)) * 5) + ",\"data\":[";
-    out.text += data;
-    out.text += "]}";
+    text += data;
+    text += "]}";
     cache.sentTotal = total;
     cache.changed = false;
   }
-  out.text += "]}";
+  text += "]}";
   ++cache.resultId;
+  RawJson out;
+  out.pieces.push_back(std::move(text));
   return out;
 }
 
@@ -164,9 +215,8 @@ RawJson semanticTokensRange(const OpenDocument& document, Encoding encoding, con
   LineLexemes lexemes(document);
   PositionMapper mapper(document, encoding);
   std::vector<Token> tokens;
-  RawJson out;
-  out.text = "{\"data\":[";
-  TokenWriter writer(out.text);
+  std::string text = "{\"data\":[";
+  TokenWriter writer(text);
   for (int32_t line = first; line <= last; ++line) {
     tokens.clear();
     tokensOfLine(lexemes, mapper, line, tokens);
@@ -175,7 +225,9 @@ RawJson semanticTokensRange(const OpenDocument& document, Encoding encoding, con
       if (b > range.start && a < range.end) writer.write(t);
     }
   }
-  out.text += "]}";
+  text += "]}";
+  RawJson out;
+  out.pieces.push_back(std::move(text));
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "analysis/work_sharing.h"
 #include "tools/lumivex-lsp/document_store.h"
 #include "tools/lumivex-lsp/json_rpc.h"
 
@@ -13,8 +14,9 @@ namespace Lsp {
 /// (quoted texts), variable (identifiers) and comment; no modifiers.
 Json semanticTokensLegend();
 
-/// Every token of a settled document; remembered for the next delta.
-RawJson semanticTokensFull(OpenDocument& document, Encoding encoding);
+/// Every token of a settled document; remembered for the next delta. A long
+/// document is written in parts shared among threads.
+RawJson semanticTokensFull(OpenDocument& document, Encoding encoding, Analysis::WorkSharing sharing = {});
 /// The change since the answer `previousResultId`, as one edit of its data;
 /// the whole tokens when that answer is not the last one given.
 Result semanticTokensDelta(OpenDocument& document, Encoding encoding, std::string_view previousResultId);

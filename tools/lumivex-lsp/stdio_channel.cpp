@@ -1,14 +1,44 @@
 // Standard input and output as the server's channel to its client.
 #include "tools/lumivex-lsp/stdio_channel.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace Lsp {
+namespace {
+
+/// The largest pipe an unprivileged user may ask for, or 0 when unknown.
+int largestPipe() {
+  const int fd = ::open("/proc/sys/fs/pipe-max-size", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[32] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  long value = 0;
+  for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+  return static_cast<int>(std::min<long>(value, 1 << 24));
+}
+
+}  // namespace
+
+StdioChannel::StdioChannel() {
+  const int size = largestPipe();
+  if (size <= 0) return;
+  for (const int fd : {0, 1}) {
+    struct stat st {};
+    // A failure leaves the pipe as it was: only slower.
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) (void)::fcntl(fd, F_SETPIPE_SZ, size);
+  }
+}
 
 StdioChannel::Read StdioChannel::read(bool wait, std::string& chunk) {
   if (!wait) {
@@ -33,7 +63,7 @@ StdioChannel::Read StdioChannel::read(bool wait, std::string& chunk) {
   }
 }
 
-bool StdioChannel::write(std::initializer_list<std::string_view> pieces) {
+bool StdioChannel::write(std::span<const std::string_view> pieces) {
   if (broken_) return false;
   std::size_t length = 0;
   for (const std::string_view p : pieces) length += p.size();
@@ -43,7 +73,8 @@ bool StdioChannel::write(std::initializer_list<std::string_view> pieces) {
   for (const std::string_view p : pieces) parts.push_back({const_cast<char*>(p.data()), p.size()});
   std::size_t first = 0;
   while (first < parts.size()) {
-    const ssize_t n = ::writev(1, parts.data() + first, static_cast<int>(parts.size() - first));
+    const auto count = std::min<std::size_t>(parts.size() - first, IOV_MAX);
+    const ssize_t n = ::writev(1, parts.data() + first, static_cast<int>(count));
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       broken_ = true;

@@ -2,7 +2,7 @@
 // and standard output written one framed message at a time.
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,13 +13,18 @@ class StdioChannel {
  public:
   enum class Read { Data, Nothing, End };
 
+  /// Widens the pipes of standard input and output, where they are pipes, to
+  /// the size the system lets a user set: a whole document or its tokens then
+  /// cross in a few large steps instead of thousands of 64 KB ones.
+  StdioChannel();
+
   /// Reads what has arrived into chunk (replaced): waits for it when `wait`,
   /// otherwise gives Nothing when no byte is ready. End at the end of input or
   /// on a read error.
   Read read(bool wait, std::string& chunk);
   /// Writes the body made of `pieces` with its Content-Length header; false
   /// once the client has gone (output can no longer be written).
-  bool write(std::initializer_list<std::string_view> pieces);
+  bool write(std::span<const std::string_view> pieces);
 
  private:
   bool broken_ = false;

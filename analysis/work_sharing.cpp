@@ -1,0 +1,52 @@
+// Parts of a pass run on threads of their own.
+#include "analysis/work_sharing.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace Analysis {
+
+int32_t WorkSharing::partsFor(int64_t lines) const {
+  return static_cast<int32_t>(std::clamp<int64_t>(lines / std::max(linesPerPart, 1), 1, std::max(workers, 1)));
+}
+
+int32_t WorkSharing::processorWorkers() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;
+#else
+  return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+#endif
+}
+
+void runParts(int32_t parts, const std::function<void(int32_t)>& work) {
+  if (parts <= 1) {
+    work(0);
+    return;
+  }
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(static_cast<std::size_t>(parts - 1));
+    for (int32_t k = 1; k < parts; ++k) {
+      workers.emplace_back([&, k] {
+        try {
+          work(k);
+        } catch (...) {
+          failures[static_cast<std::size_t>(k)] = std::current_exception();
+        }
+      });
+    }
+    try {
+      work(0);
+    } catch (...) {
+      failures[0] = std::current_exception();
+    }
+  }  // the workers are joined here
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+}  // namespace Analysis
