@@ -36,6 +36,14 @@ class ByteCursor {
   int64_t byte_ = 0;
 };
 
+/// True when chars hold a "/*" somewhere.
+bool holdsCommentOpening(std::u16string_view chars) {
+  for (std::size_t i = chars.find(u'/'); i != std::u16string_view::npos; i = chars.find(u'/', i + 1)) {
+    if (i + 1 < chars.size() && chars[i + 1] == u'*') return true;
+  }
+  return false;
+}
+
 /// The UTF-16 length of a line without the "\r" of a CR LF line end: `last`
 /// lines have no "\n", so a "\r" that ends them is a character of their own.
 int32_t contentLength(std::u16string_view chars, bool last) {
@@ -140,7 +148,10 @@ Document::LineState Document::scanLine(const LineSource& text, int32_t i, ScanRo
   encode(text, i, room.bytes, room.chars);
   LineState& state = states_[static_cast<std::size_t>(i)];
   room.colours.clear();
-  const bool inComment = colourLine(state.inComment != 0, room.chars, room.colours, room.scratch);
+  // Only a line that begins inside a comment or holds a "/*" can end inside
+  // one; the others need no scan for it.
+  const bool inComment = (state.inComment != 0 || holdsCommentOpening(room.chars)) &&
+                         colourLine(state.inComment != 0, room.chars, room.colours, room.scratch);
   room.stops.clear();
   const Lex::SourceLineEnd end = Lex::ScanSourceLine(state.source, room.bytes, i + 1 == lineCount(), room.stops);
   const uint8_t hasStop = room.stops.empty() ? 0 : 1;

@@ -155,6 +155,17 @@ class GapBuffer {
     adopt(std::move(fresh), n, spare);
   }
 
+  /// Replaces the contents with the n values that write(T* first) puts in
+  /// place (all n of them), and a gap of spare slots at the end: a text
+  /// converted straight into the storage, with no copy between.
+  template <typename Write>
+  void AssignWritten(Index n, Index spare, Write write) {
+    if (n < 0 || spare < 0) throw std::out_of_range("GapBuffer assign");
+    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
+    write(fresh.get());
+    adopt(std::move(fresh), n, spare);
+  }
+
   /// Replaces the contents with values and leaves a gap of at least spare slots
   /// at the end.
   void Assign(std::span<const T> values, Index spare) {

@@ -187,6 +187,22 @@ TEST(Document, ACommentOpenedAtTheTopIsFollowedDownInSlices) {
   EXPECT_EQ(stops[0].column, 0);
 }
 
+/// Which lines begin inside a comment, by colourLine carried from line to
+/// line, in snapshot's form.
+std::string commentRow(std::u16string_view text) {
+  const StringLines lines(text);
+  std::string row;
+  bool inComment = false;
+  Analysis::LineColours colours;
+  std::u16string scratch;
+  for (int32_t i = 0; i < lines.lineCount(); ++i) {
+    row += inComment ? 'c' : '.';
+    colours.clear();
+    inComment = Analysis::colourLine(inComment, lines.line(i), colours, scratch);
+  }
+  return row;
+}
+
 TEST(Document, AScanSharedAmongWorkersEqualsOneScanFromTheTop) {
   std::mt19937 rng(2412);
   std::vector<std::u16string> texts;
@@ -204,6 +220,7 @@ TEST(Document, AScanSharedAmongWorkersEqualsOneScanFromTheTop) {
     ASSERT_TRUE(doc.advance(lines, 1 << 30));
     const std::string expected = fromScratch(text, false);
     ASSERT_EQ(snapshot(doc, lines), expected) << testing::PrintToString(std::string(text.begin(), text.end()));
+    ASSERT_EQ(expected.substr(0, expected.find('\n')), commentRow(text));
     EXPECT_EQ(doc.clean(), expected.back() == '\n' && expected.find('\n') + 1 == expected.size());
     // Every line found inside a comment is among those to recolour.
     const auto recolour = doc.takeRecolour();

@@ -13,16 +13,36 @@ OpenDocument::OpenDocument(std::string uri, int64_t version, std::u16string_view
   replaceAll(text);
 }
 
-void OpenDocument::replaceAll(std::u16string_view text) {
-  if (text.size() > DocumentText::kMaxLength) {
+namespace {
+
+void checkLength(std::size_t units) {
+  if (units > DocumentText::kMaxLength) {
     throw RpcError{ErrorCode::kRequestFailed, "the document is too large (more than 2 GB of text)"};
   }
+}
+
+}  // namespace
+
+void OpenDocument::replaceAll(std::u16string_view text) {
+  checkLength(text.size());
   const int32_t oldLines = text_.lineCount();
   text_.assign(text);
+  textReplaced(oldLines, text.find(u'\r') != std::u16string_view::npos);
+}
+
+void OpenDocument::replaceAllUtf8(std::string_view utf8) {
+  const std::size_t units = utf16Length(utf8);
+  checkLength(units);
+  const int32_t oldLines = text_.lineCount();
+  text_.assignUtf8(utf8, units);
+  textReplaced(oldLines, utf8.find('\r') != std::string_view::npos);
+}
+
+void OpenDocument::textReplaced(int32_t oldLines, bool returns) {
   const int32_t lines = text_.lineCount();
   analysis_.reset(lines);
   loneReturns_.reset(lines);
-  if (text.find(u'\r') != std::u16string_view::npos) countLoneReturns(0, lines - 1);
+  if (returns) countLoneReturns(0, lines - 1);
   tokens.linesReplaced(0, oldLines, lines);
 }
 
@@ -146,6 +166,14 @@ Position PositionMapper::at(int32_t line, int32_t column) {
 
 OpenDocument& DocumentStore::open(const std::string& uri, int64_t version, std::u16string_view text) {
   auto document = std::make_unique<OpenDocument>(uri, version, text);
+  OpenDocument& out = *document;
+  documents_[uri] = std::move(document);
+  return out;
+}
+
+OpenDocument& DocumentStore::openUtf8(const std::string& uri, int64_t version, std::string_view utf8) {
+  auto document = std::make_unique<OpenDocument>(uri, version, std::u16string_view());
+  document->replaceAllUtf8(utf8);
   OpenDocument& out = *document;
   documents_[uri] = std::move(document);
   return out;

@@ -49,6 +49,8 @@ class OpenDocument {
 
   /// The whole text anew.
   void replaceAll(std::u16string_view text);
+  /// The whole text anew, from its UTF-8 form.
+  void replaceAllUtf8(std::string_view utf8);
   /// [from, to) (offsets of the text) replaced by `with`.
   void replace(int32_t from, int32_t to, std::u16string_view with);
   /// Brings the analysis up to date and marks the lines whose colours changed.
@@ -78,6 +80,9 @@ class OpenDocument {
 
  private:
   void countLoneReturns(int32_t first, int32_t last);
+  /// Starts the analysis, the client's lines and the tokens over after the
+  /// text was put in whole; `returns`: it holds a "\r".
+  void textReplaced(int32_t oldLines, bool returns);
 
   std::string uri_;
   int64_t version_;
@@ -118,6 +123,8 @@ class DocumentStore {
  public:
   /// Opens (or opens anew) a document.
   OpenDocument& open(const std::string& uri, int64_t version, std::u16string_view text);
+  /// The same, from the text's UTF-8 form.
+  OpenDocument& openUtf8(const std::string& uri, int64_t version, std::string_view utf8);
   void close(const std::string& uri) { documents_.erase(uri); }
   /// The open document, or an RpcError naming the URI.
   OpenDocument& get(const std::string& uri);

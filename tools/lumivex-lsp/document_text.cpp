@@ -4,12 +4,29 @@
 #include <algorithm>
 #include <span>
 
+#include "tools/lumivex-lsp/unicode.h"
+
 namespace Lsp {
+
+namespace {
+
+/// The gap left after a text put in whole: room for a sixty-fourth more.
+Forms::GapBuffer<char16_t>::Index gapFor(std::size_t length) {
+  return std::max<Forms::GapBuffer<char16_t>::Index>(64, static_cast<std::ptrdiff_t>(length / 64));
+}
+
+}  // namespace
 
 void DocumentText::assign(std::u16string_view text) {
   const std::span<const char16_t> chars(text.data(), text.size());
-  chars_.Assign(chars, std::max<Forms::GapBuffer<char16_t>::Index>(64, static_cast<std::ptrdiff_t>(text.size() / 64)));
+  chars_.Assign(chars, gapFor(text.size()));
   lines_.Reset(chars);
+}
+
+void DocumentText::assignUtf8(std::string_view utf8, std::size_t units) {
+  chars_.AssignWritten(static_cast<std::ptrdiff_t>(units), gapFor(units),
+                       [&](char16_t* out) { writeUtf16(utf8, out); });
+  lines_.Reset(chars_.Segments(0, length()).first);
 }
 
 void DocumentText::replace(int32_t from, int32_t to, std::u16string_view with) {

@@ -25,6 +25,9 @@ class DocumentText final : public Analysis::LineSource {
   DocumentText() = default;
 
   void assign(std::u16string_view text);
+  /// The UTF-8 text `utf8`, whose UTF-16 length is `units`, converted
+  /// straight into the buffer.
+  void assignUtf8(std::string_view utf8, std::size_t units);
   /// Replaces [from, to) with `with`; offsets are clamped to the text.
   void replace(int32_t from, int32_t to, std::u16string_view with);
 

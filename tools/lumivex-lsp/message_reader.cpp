@@ -76,6 +76,13 @@ std::optional<Frame> MessageReader::next() {
       Frame frame;
       if (start_ == 0 && buffer_.size() == bodyLength_) {
         frame.text.swap(buffer_);
+      } else if (start_ == 0 && bodyLength_ >= kLargeBody) {
+        // A large body at the buffer's start becomes the frame; the few
+        // bytes after it move to a buffer of their own.
+        std::string rest = buffer_.substr(bodyLength_);
+        buffer_.resize(bodyLength_);
+        frame.text.swap(buffer_);
+        buffer_ = std::move(rest);
       } else {
         frame.text.assign(buffer_, start_, bodyLength_);
         start_ += bodyLength_;
@@ -117,6 +124,13 @@ std::optional<Frame> MessageReader::next() {
                        std::to_string(maxBody_) + " this server takes"};
     }
     inBody_ = true;
+    if (bodyLength_ >= kLargeBody && buffer_.size() - start_ < bodyLength_) {
+      // A large body still to come: what came before it goes now, while
+      // little of the body is here, so the body can leave whole, uncopied.
+      buffer_.erase(0, start_);
+      start_ = 0;
+      buffer_.reserve(bodyLength_);
+    }
   }
 }
 

@@ -30,6 +30,8 @@ class MessageReader {
  public:
   static constexpr std::size_t kMaxHeader = 8192;
   static constexpr std::size_t kDefaultMaxBody = std::size_t{1} << 30;
+  /// Bodies from this size on are handed over without a copy.
+  static constexpr std::size_t kLargeBody = std::size_t{1} << 16;
 
   explicit MessageReader(std::size_t maxBody = kDefaultMaxBody) : maxBody_(maxBody) {}
 

@@ -42,10 +42,14 @@ const Json& field(const Json& object, const char* name) {
   return object[name];
 }
 
-std::u16string utf16(const Json& value) {
+const std::string& textOf(const Json& value) {
   if (!value.is_string()) throw RpcError{ErrorCode::kInvalidParams, "a text is a string"};
+  return value.get_ref<const std::string&>();
+}
+
+std::u16string utf16(const Json& value) {
   std::u16string out;
-  utf8ToUtf16(value.get_ref<const std::string&>(), out);
+  utf8ToUtf16(textOf(value), out);
   return out;
 }
 
@@ -108,19 +112,19 @@ void Server::registerSync() {
   dispatcher_.onNotification("textDocument/didOpen", [this](const Json& params) {
     const Json& item = field(params, "textDocument");
     const std::string& uri = documentUri(params);
-    changed(documents_.open(uri, versionOf(item), utf16(field(item, "text"))));
+    changed(documents_.openUtf8(uri, versionOf(item), textOf(field(item, "text"))));
   });
   dispatcher_.onNotification("textDocument/didChange", [this](const Json& params) {
     OpenDocument& document = documents_.get(documentUri(params));
     const Json& changes = field(params, "contentChanges");
     if (!changes.is_array()) throw RpcError{ErrorCode::kInvalidParams, "contentChanges is an array"};
     for (const Json& change : changes) {
-      const std::u16string text = utf16(field(change, "text"));
+      const Json& text = field(change, "text");
       if (change.contains("range")) {
         const Range r = parseRange(change["range"]);
-        document.replace(document.offsetAt(r.start, encoding_), document.offsetAt(r.end, encoding_), text);
+        document.replace(document.offsetAt(r.start, encoding_), document.offsetAt(r.end, encoding_), utf16(text));
       } else {
-        document.replaceAll(text);
+        document.replaceAllUtf8(textOf(text));
       }
     }
     document.setVersion(versionOf(field(params, "textDocument")));

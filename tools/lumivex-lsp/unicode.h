@@ -19,6 +19,11 @@ std::string_view encodingName(Encoding encoding);
 /// Replaces out with the UTF-16 form of UTF-8 text (invalid bytes, which the
 /// JSON parser never lets through, become U+FFFD).
 void utf8ToUtf16(std::string_view text, std::u16string& out);
+/// The UTF-16 length of text's form as utf8ToUtf16 gives it.
+std::size_t utf16Length(std::string_view text);
+/// Writes the UTF-16 form of text at out (utf16Length(text) units); returns
+/// the end of what it wrote.
+char16_t* writeUtf16(std::string_view text, char16_t* out);
 
 /// Appends the UTF-8 form of UTF-16 text; a lone surrogate becomes U+FFFD, as
 /// the text is saved.
