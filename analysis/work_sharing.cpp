@@ -3,8 +3,14 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <vector>
+
+// The WebAssembly build has no threads: there every part runs here, in turn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define LUMIVEX_NO_THREADS 1
+#else
+#include <thread>
+#endif
 
 namespace Analysis {
 
@@ -13,7 +19,7 @@ int32_t WorkSharing::partsFor(int64_t lines) const {
 }
 
 int32_t WorkSharing::processorWorkers() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#ifdef LUMIVEX_NO_THREADS
   return 1;
 #else
   return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -21,6 +27,9 @@ int32_t WorkSharing::processorWorkers() {
 }
 
 void runParts(int32_t parts, const std::function<void(int32_t)>& work) {
+#ifdef LUMIVEX_NO_THREADS
+  for (int32_t k = 0; k < std::max(parts, 1); ++k) work(k);
+#else
   if (parts <= 1) {
     work(0);
     return;
@@ -47,6 +56,7 @@ void runParts(int32_t parts, const std::function<void(int32_t)>& work) {
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+#endif
 }
 
 }  // namespace Analysis
