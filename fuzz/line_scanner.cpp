@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -38,6 +39,19 @@ const char16_t* guardedCopy(const std::u16string& line, std::size_t length) {
   return place;
 }
 
+/// The comments Syntax on path reports for text, as (start, length) pairs.
+std::vector<std::pair<int32_t, int32_t>> commentsOn(Lex::LineScannerPath path, const char16_t* text) {
+  FUZZ_CHECK(Lex::setLineScannerPath(path));
+  Lex::LexAnalyser record;
+  std::vector<Lex::CommentExtent> comments;
+  record.comments = &comments;
+  std::vector<Lex::ints> spans;
+  record.Syntax(text, spans);
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const Lex::CommentExtent& c : comments) out.emplace_back(c.start, c.length);
+  return out;
+}
+
 }  // namespace
 
 // Input bytes are taken as little-endian code units, so zeros, lone and paired
@@ -51,8 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t length = std::char_traits<char16_t>::length(line.c_str());
 
   const char16_t* guarded = guardedCopy(line, length);
+  // Every path reports the comments the character loop reports.
+  const auto comments = commentsOn(Lex::LineScannerPath::Characters, line.c_str());
   for (const Lex::LineScannerPath path : Lex::kLineScannerPaths) {
-    if (Lex::lineScannerPathAvailable(path)) checkPath(path, line, length, guarded);
+    if (!Lex::lineScannerPathAvailable(path)) continue;
+    checkPath(path, line, length, guarded);
+    FUZZ_CHECK(commentsOn(path, guarded != nullptr ? guarded : line.c_str()) == comments);
   }
   return 0;
 }

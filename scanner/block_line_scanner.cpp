@@ -440,7 +440,7 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
     const uint64_t commentClose = m.star & (m.slash >> 1);  // the "*" of "*/"
     const uint64_t end = last ? uint64_t{1} << avail : 0;
     const uint64_t quoteClose = m.quote | m.lineFeed | end;
-    uint64_t covered = 0, quoteStarts = 0, quoteEnds = 0;
+    uint64_t covered = 0, quoteStarts = 0, quoteEnds = 0, commentStarts = 0, commentEnds = 0;
     int32_t limit = last ? avail : kWindow;  // lexemes from here on are left to the next step
     bool toCharacters = false;               // the next step is the character loop
     for (uint64_t special = m.quote | commentOpen; special != 0;) {
@@ -470,6 +470,8 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
         }
         const int j = __builtin_ctzll(after) + 1;
         covered |= bitsBetween(i, j);
+        commentStarts |= uint64_t{1} << i;
+        commentEnds |= uint64_t{1} << j;
         special &= bitsAbove(j);
       }
     }
@@ -528,7 +530,16 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
     if (limit == 0 && !last) toCharacters = true;  // one lexeme longer than the window
 
     // The spans: the starts and the ends of the lexemes walked side by side.
-    starts &= limit >= kWindow ? ~uint64_t{0} : (uint64_t{1} << limit) - 1;
+    const uint64_t beforeLimit = limit >= kWindow ? ~uint64_t{0} : (uint64_t{1} << limit) - 1;
+    starts &= beforeLimit;
+    if (r.comments != nullptr) {
+      // The comments closed before the limit; the ones after it are the next
+      // step's. None ends past the limit, which never falls inside one.
+      for (uint64_t cs = commentStarts & beforeLimit, ce = commentEnds; cs != 0; cs &= cs - 1, ce &= ce - 1) {
+        const int s = __builtin_ctzll(cs);
+        r.comments->push_back(CommentExtent{base + s, __builtin_ctzll(ce) - s + 1});
+      }
+    }
     uint64_t ends = (words & ~(words >> 1)) | (numbers & ~(numbers >> 1)) | (delimiterStarts & ~pairs) |
                     (pairs << 1) | quoteEnds;
     while (starts != 0) {

@@ -204,9 +204,7 @@ int32_t LexAnalyser::Syntax(const char16_t* stroka, std::vector<ints>& lexemmes)
   std::fill(std::begin(buf2), std::end(buf2), u'\0');
   len = 0;
   stop = ScanStop{};
-  // The block paths leave the comments a caller asks for to the character loop.
-  const LineScannerPath path = comments == nullptr ? lineScannerPath() : LineScannerPath::Characters;
-  switch (path) {
+  switch (lineScannerPath()) {
 #if defined(__x86_64__)
     case LineScannerPath::Sse2: detail::scanBlocksSse2(*this, stroka, lexemmes); break;
     case LineScannerPath::Avx2: detail::scanBlocksAvx2(*this, stroka, lexemmes); break;

@@ -89,9 +89,34 @@ std::string shown(std::u16string_view line) {
   return out;
 }
 
+/// Makes Syntax take one path while it lives, and the one before afterwards.
+class OnPath {
+ public:
+  explicit OnPath(Lex::LineScannerPath path) : before_(Lex::lineScannerPath()) { EXPECT_TRUE(Lex::setLineScannerPath(path)); }
+  ~OnPath() { Lex::setLineScannerPath(before_); }
+  OnPath(const OnPath&) = delete;
+  OnPath& operator=(const OnPath&) = delete;
+
+ private:
+  Lex::LineScannerPath before_;
+};
+
+/// The comments a scan of text reports, as text.
+std::string commentsOf(const std::u16string& text) {
+  LexAnalyser record;
+  std::vector<Lex::CommentExtent> comments;
+  record.comments = &comments;
+  std::vector<Lex::ints> spans;
+  record.Syntax(text.c_str(), spans);
+  std::string out;
+  for (const Lex::CommentExtent& c : comments) out += std::to_string(c.start) + "+" + std::to_string(c.length) + " ";
+  return out;
+}
+
 /// A scan that reports its comments gives the same spans and fields as one
 /// that does not, and each comment it reports is one: "/*" up to its "*/",
 /// or, the last one, up to the line's end where the scan stopped inside it.
+/// Every path reports the comments the character loop reports.
 void expectCommentsBeside(const std::u16string& text, std::u16string_view line) {
   LexAnalyser plain;
   LexAnalyser reporting;
@@ -101,7 +126,12 @@ void expectCommentsBeside(const std::u16string& text, std::u16string_view line) 
   plain.Syntax(text.c_str(), plainSpans);
   reporting.Syntax(text.c_str(), reportingSpans);
   reporting.comments = nullptr;
-  const std::string what = "line \"" + shown(line) + "\"";
+  const std::string what = "line \"" + shown(line) + "\" on the path " + std::string(Lex::nameOf(Lex::lineScannerPath()));
+  const std::string found = commentsOf(text);
+  {
+    const OnPath characters(Lex::LineScannerPath::Characters);
+    ASSERT_EQ(found, commentsOf(text)) << what;
+  }
   ASSERT_EQ(spansOf(reportingSpans), spansOf(plainSpans)) << what;
   ASSERT_EQ(fieldsOf(reporting), fieldsOf(plain)) << what;
   std::size_t next = 0, span = 0;
@@ -136,17 +166,6 @@ std::vector<Lex::LineScannerPath> pathsHere() {
   return paths;
 }
 
-/// Makes Syntax take one path while it lives, and the one before afterwards.
-class OnPath {
- public:
-  explicit OnPath(Lex::LineScannerPath path) : before_(Lex::lineScannerPath()) { EXPECT_TRUE(Lex::setLineScannerPath(path)); }
-  ~OnPath() { Lex::setLineScannerPath(before_); }
-  OnPath(const OnPath&) = delete;
-  OnPath& operator=(const OnPath&) = delete;
-
- private:
-  Lex::LineScannerPath before_;
-};
 
 /// Readable pages followed by a page that may not be read: a line placed by
 /// at() ends with its zero as the last readable code unit, so that a scanner
