@@ -199,10 +199,21 @@ bool Document::scanShared(const LineSource& text, int32_t to, int32_t parts) {
   const int32_t from = from_;
   const auto partStart = [&](int32_t k) { return from + static_cast<int32_t>(int64_t{to - from} * k / parts); };
   std::vector<PartScan> found(static_cast<std::size_t>(parts));
-  runParts(parts, [&](int32_t k) {
-    ScanRoom room;
-    found[static_cast<std::size_t>(k)] = scanPart(text, partStart(k), partStart(k + 1), k == 0 ? room_ : room);
-  });
+  try {
+    runParts(parts, [&](int32_t k) {
+      ScanRoom room;
+      found[static_cast<std::size_t>(k)] = scanPart(text, partStart(k), partStart(k + 1), k == 0 ? room_ : room);
+    });
+  } catch (...) {
+    // A part failed (out of memory): the lines stay to be scanned from from_,
+    // the count of lines with a stop is taken again from their flags, and
+    // every line the workers may have changed is to be recoloured.
+    linesWithStops_ = static_cast<int32_t>(
+        std::count_if(states_.begin(), states_.end() - 1, [](const LineState& s) { return s.hasStop != 0; }));
+    markRecolour(from);
+    markRecolour(to - 1);
+    throw;
+  }
   // Joined in order. A part whose first line began in its true state holds;
   // one that did not is scanned again from its first line until a state
   // comes out as its worker left it, and the rest of it holds from there.
