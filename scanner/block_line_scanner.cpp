@@ -422,8 +422,10 @@ LUMIVEX_INLINE int32_t lengthOf(const char16_t* line) {
 }
 
 /// The scan of one line by windows; Isa classifies a window. Each path's entry
-/// point takes all of it inline, in that path's instruction set.
-template <typename Isa>
+/// point takes all of it inline, in that path's instruction set, once with the
+/// comments reported (kComments) and once without, so that a scan that reports
+/// none pays nothing for them.
+template <typename Isa, bool kComments>
 void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
   const int32_t n = lengthOf(line);
   WindowBytes bytes;
@@ -470,8 +472,10 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
         }
         const int j = __builtin_ctzll(after) + 1;
         covered |= bitsBetween(i, j);
-        commentStarts |= uint64_t{1} << i;
-        commentEnds |= uint64_t{1} << j;
+        if constexpr (kComments) {
+          commentStarts |= uint64_t{1} << i;
+          commentEnds |= uint64_t{1} << j;
+        }
         special &= bitsAbove(j);
       }
     }
@@ -532,7 +536,7 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
     // The spans: the starts and the ends of the lexemes walked side by side.
     const uint64_t beforeLimit = limit >= kWindow ? ~uint64_t{0} : (uint64_t{1} << limit) - 1;
     starts &= beforeLimit;
-    if (r.comments != nullptr) {
+    if constexpr (kComments) {
       // The comments closed before the limit; the ones after it are the next
       // step's. None ends past the limit, which never falls inside one.
       for (uint64_t cs = commentStarts & beforeLimit, ce = commentEnds; cs != 0; cs &= cs - 1, ce &= ce - 1) {
@@ -574,16 +578,16 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
 }  // namespace
 
 [[gnu::flatten]] void scanBlocksSse2(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
-  scanBlocks<Sse2>(r, line, out);
+  r.comments != nullptr ? scanBlocks<Sse2, true>(r, line, out) : scanBlocks<Sse2, false>(r, line, out);
 }
 
 [[gnu::target(LUMIVEX_AVX2), gnu::flatten]] void scanBlocksAvx2(LexAnalyser& r, const char16_t* line,
                                                             std::vector<ints>& out) {
-  scanBlocks<Avx2>(r, line, out);
+  r.comments != nullptr ? scanBlocks<Avx2, true>(r, line, out) : scanBlocks<Avx2, false>(r, line, out);
 }
 
 [[gnu::target(LUMIVEX_AVX512), gnu::flatten]] void scanBlocksAvx512(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
-  scanBlocks<Avx512>(r, line, out);
+  r.comments != nullptr ? scanBlocks<Avx512, true>(r, line, out) : scanBlocks<Avx512, false>(r, line, out);
 }
 
 }  // namespace Lex::detail
