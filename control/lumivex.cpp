@@ -103,7 +103,8 @@ void Lumivex::ProcessLine() {
   const int32_t c = SelectionStart();
   {
     Lex::LexAnalyser record;
-    std::vector<Lex::ints> spans;
+    std::vector<Lex::ints>& spans = spanRoom_;
+    spans.clear();
     std::vector<Lex::CommentExtent> comments;
     if (analysis_ != nullptr) {
       Analysis::LineColours colours;
@@ -135,6 +136,7 @@ void Lumivex::ProcessLine() {
     }
     for (; comment != comments.end(); ++comment) room[runs++] = {comment->start, comment->length, &m_colorComment};
     ColorRange(m_nLineStart, m_nLineLength, Forms::Color::Black, room.first(runs));
+    if (spans.capacity() > kSpanRoomLimit) std::vector<Lex::ints>().swap(spans);
   }
   SelectionStart(c);
   SelectionLength(0);

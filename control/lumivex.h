@@ -111,6 +111,10 @@ class Lumivex : public Forms::RichTextBox {
   int32_t m_nLine = 0;
   bool m_bListening = false;
   bool m_bRecolourEdits = true;
+  /// The list the line scanner fills for each line, emptied and kept from
+  /// line to line (a fresh list gives the same spans, for an allocation a
+  /// line); the room of a very long line's spans is given back after it.
+  std::vector<Lex::ints> spanRoom_;
 
   static inline bool m_bPaint = true;  ///< false while a recolouring is in progress
   static inline std::u16string m_strLine;  ///< the current line, without its "\n"
