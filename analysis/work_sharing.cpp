@@ -9,6 +9,8 @@
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define LUMIVEX_NO_THREADS 1
 #else
+#include <sched.h>
+
 #include <thread>
 #endif
 
@@ -22,7 +24,14 @@ int32_t WorkSharing::processorWorkers() {
 #ifdef LUMIVEX_NO_THREADS
   return 1;
 #else
-  return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  // The processors this process may run on (as nproc counts them), not all
+  // the machine has: more threads than those only wait for each other.
+  unsigned usable = std::thread::hardware_concurrency();
+#ifdef __linux__
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) usable = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return static_cast<int32_t>(std::clamp(usable, 1u, 8u));
 #endif
 }
 

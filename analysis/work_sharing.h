@@ -16,7 +16,8 @@ struct WorkSharing {
 
   /// The parts a pass over `lines` lines is cut into (1: not shared).
   int32_t partsFor(int64_t lines) const;
-  /// The processor's threads, at most 8; 1 where there are no threads.
+  /// The processors this process may run on, at most 8; 1 where there are
+  /// no threads.
   static int32_t processorWorkers();
 };
 
