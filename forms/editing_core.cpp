@@ -183,11 +183,7 @@ void EditingCore::SelectWord(int32_t pos) {
   lastEdit_ = {};
   box_.CloseUndoStep();
   const auto [first, last] = WordAt(model_, pos);
-  preferredColumn_ = -1;
-  select(first, last);
-  dragUnit_ = DragUnit::Word;
-  dragFirst_ = first;
-  dragLast_ = last;
+  selectUnit(first, last, DragUnit::Word);
 }
 
 void EditingCore::SelectLine(int32_t pos) {
@@ -196,9 +192,13 @@ void EditingCore::SelectLine(int32_t pos) {
   const int32_t line = model_.LineFromPosition(std::clamp(pos, 0, model_.Length()));
   const int32_t first = model_.LineStart(line);
   const int32_t last = line + 1 < model_.LineCount() ? model_.LineStart(line + 1) : model_.LineEnd(line);
+  selectUnit(first, last, DragUnit::Line);
+}
+
+void EditingCore::selectUnit(int32_t first, int32_t last, DragUnit unit) {
   preferredColumn_ = -1;
   select(first, last);
-  dragUnit_ = DragUnit::Line;
+  dragUnit_ = unit;
   dragFirst_ = first;
   dragLast_ = last;
 }

@@ -155,6 +155,8 @@ class EditingCore {
   void noteEdit(const TextChange& change);
   /// Sets the selection, writes it into the box and tells the listeners.
   void select(int32_t anchor, int32_t caret);
+  /// Selects [first, last) as a whole word or line, the unit a drag then extends by.
+  void selectUnit(int32_t first, int32_t last, DragUnit unit);
   /// Writes the selection into the box if the box's differs.
   void writeSelection();
   /// Moves the caret to pos (extending or collapsing) and forgets the column

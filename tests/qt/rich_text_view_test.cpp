@@ -16,6 +16,7 @@
 #include "control/lumivex.h"
 #include "forms/qt/rich_text_view.h"
 #include "ink.h"
+#include "tests/control/box_colours.h"
 
 namespace {
 
@@ -25,21 +26,8 @@ using Forms::RichTextView;
 using Ink::inkIn;
 using Ink::near;
 
-/// One letter per character: K Black, B Blue, R Red, C DarkCyan, ? other; a
-/// line feed shows as "|" whatever its (unseen) colour.
-QString colours(const Forms::RichTextBox& box) {
-  QString out;
-  for (int32_t i = 0; i < box.TextLength(); ++i) {
-    const Color c = box.Model().ColorAt(i);
-    out += box.Model().CharAt(i) == u'\n' ? '|'
-           : c == Color::Black            ? 'K'
-           : c == Color::Blue             ? 'B'
-           : c == Color::Red              ? 'R'
-           : c == Color::DarkCyan         ? 'C'
-                                          : '?';
-  }
-  return out;
-}
+/// One letter per character, as the control tests read them.
+QString colours(const Forms::RichTextBox& box) { return QString::fromStdString(ControlTest::colours(box)); }
 
 /// The colours of text coloured whole by a fresh control: what typing the
 /// same text line by line must end in.

@@ -20,14 +20,7 @@ constexpr QColor kWaveColor(0xD0, 0x10, 0x10);
 
 }  // namespace
 
-DiagnosticOverlay::DiagnosticOverlay(Forms::RichTextView& view) : QWidget(view.viewport()), view_(view) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setFocusPolicy(Qt::NoFocus);
-  setGeometry(view.viewport()->rect());
-  view.viewport()->installEventFilter(this);
-  show();
-}
+DiagnosticOverlay::DiagnosticOverlay(Forms::RichTextView& view) : ViewportOverlay(view) {}
 
 std::span<const StopNote> DiagnosticOverlay::NotesOn(int64_t line) const {
   return NotesOnLine(notes_, static_cast<int32_t>(std::clamp<int64_t>(line, -1, INT32_MAX)));
@@ -152,23 +145,17 @@ void DiagnosticOverlay::drawWave(QPainter& painter, const QRect& stretch, const 
   painter.drawPath(wave);
 }
 
-bool DiagnosticOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_.viewport()) {
-    if (event->type() == QEvent::Resize) {
-      setGeometry(view_.viewport()->rect());
-    } else if (event->type() == QEvent::ToolTip) {
-      const auto* help = static_cast<const QHelpEvent*>(event);
-      const StopNote* note = NoteAt(help->pos());
-      if (note == nullptr) {
-        QToolTip::hideText();
-      } else {
-        QToolTip::showText(help->globalPos(), QString::fromStdString(note->Text()), view_.viewport(),
-                           UnderlinedRect(*note));
-      }
-      return true;
-    }
+bool DiagnosticOverlay::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return false;
+  const auto* help = static_cast<const QHelpEvent*>(event);
+  const StopNote* note = NoteAt(help->pos());
+  if (note == nullptr) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), QString::fromStdString(note->Text()), view_.viewport(),
+                       UnderlinedRect(*note));
   }
-  return QWidget::eventFilter(watched, event);
+  return true;
 }
 
 }  // namespace Editor

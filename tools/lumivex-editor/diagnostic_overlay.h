@@ -1,13 +1,13 @@
 // DiagnosticOverlay: wavy underlines over a rich-text view where the file scanner stops.
 #pragma once
 
-#include <QWidget>
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "stop_notes.h"
+#include "viewport_overlay.h"
 
 class QPainter;
 
@@ -21,7 +21,7 @@ namespace Editor {
 /// through. It draws a wavy underline under each stop it is given, from the
 /// stop's place to the end of its lexeme or of its line, and a tooltip over
 /// an underline gives the stop's place and reason.
-class DiagnosticOverlay : public QWidget {
+class DiagnosticOverlay : public ViewportOverlay {
   Q_OBJECT
 
  public:
@@ -49,7 +49,7 @@ class DiagnosticOverlay : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   /// The line shown at a point of the viewport.
@@ -59,7 +59,6 @@ class DiagnosticOverlay : public QWidget {
   /// Draws the wave under stretch, as far as area reaches.
   static void drawWave(QPainter& painter, const QRect& stretch, const QRect& area);
 
-  Forms::RichTextView& view_;
   std::vector<StopNote> notes_;
 };
 

@@ -11,14 +11,7 @@
 
 namespace Editor {
 
-MatchOverlay::MatchOverlay(Forms::RichTextView& view) : QWidget(view.viewport()), view_(view) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setFocusPolicy(Qt::NoFocus);
-  setGeometry(view.viewport()->rect());
-  view.viewport()->installEventFilter(this);
-  show();
-}
+MatchOverlay::MatchOverlay(Forms::RichTextView& view) : ViewportOverlay(view) {}
 
 void MatchOverlay::SetMatches(std::vector<Match> matches) {
   if (matches == matches_) return;
@@ -64,11 +57,6 @@ void MatchOverlay::paintEvent(QPaintEvent* event) {
       if (mark.intersects(event->rect())) painter.fillRect(mark, kMark);
     }
   }
-}
-
-bool MatchOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_.viewport() && event->type() == QEvent::Resize) setGeometry(view_.viewport()->rect());
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace Editor

@@ -1,11 +1,10 @@
 // MatchOverlay: every match of the find bar's search marked over a rich-text view.
 #pragma once
 
-#include <QWidget>
-
 #include <vector>
 
 #include "text_search.h"
+#include "viewport_overlay.h"
 
 namespace Forms {
 class RichTextView;
@@ -15,7 +14,7 @@ namespace Editor {
 
 /// A transparent layer over the view's viewport that lets every mouse event
 /// through and lays a translucent mark over each match on the visible lines.
-class MatchOverlay : public QWidget {
+class MatchOverlay : public ViewportOverlay {
   Q_OBJECT
 
  public:
@@ -32,10 +31,8 @@ class MatchOverlay : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  Forms::RichTextView& view_;
   std::vector<Match> matches_;
 };
 
