@@ -4,6 +4,9 @@
 
 #include <random>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tools/lumivex-lsp/semantic_tokens.h"
 
@@ -50,6 +53,23 @@ TEST(SemanticTokens, PartsWrittenByWorkersEqualOnePass) {
     EXPECT_EQ(deltaText(Lsp::semanticTokensDelta(shared, encoding, "1")),
               deltaText(Lsp::semanticTokensDelta(alone, encoding, "1")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The five numbers of each token as the protocol relates them, for numbers of
+// one, two, three and four digits.
+TEST(SemanticTokens, NumbersOfEveryWidthAreWrittenRelativeToTheTokenBefore) {
+  std::u16string text = u"x" + std::u16string(120, u' ') + u"int" + std::u16string(1100, u' ') + u"abcdefghijkl";
+  text += std::u16string(151, u'\n') + u"y;";
+  Lsp::OpenDocument document("file:///w.lum", 1, text);
+  document.settle();
+  const auto full = nlohmann::json::parse(joined(Lsp::semanticTokensFull(document, Lsp::Encoding::Utf16, {1, 1})));
+  const std::vector<int64_t> expected = {0, 0, 1, 4, 0,   0, 121, 3, 0, 0, 0, 1103, 12, 4, 0,
+                                         151, 0, 1, 4, 0, 0, 1, 1, 1, 0};
+  EXPECT_EQ(full["data"].get<std::vector<int64_t>>(), expected);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "tools/lumivex-lsp/semantic_tokens.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "tools/lumivex-lsp/line_lexemes.h"
@@ -36,47 +38,78 @@ std::size_t tokensOfLine(LineLexemes& lexemes, PositionMapper& mapper, int32_t l
   return out.size() - before;
 }
 
+/// The decimal digits of 0 to 99, two characters each.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> t{};
+  for (std::size_t v = 0; v < 100; ++v) {
+    t[2 * v] = static_cast<char>('0' + v / 10);
+    t[2 * v + 1] = static_cast<char>('0' + v % 10);
+  }
+  return t;
+}();
+
 /// Writes tokens as the protocol's five integers each, relative to the one
-/// before.
+/// before. The text gathers in a block of the writer's own and goes to out a
+/// block at a time, so out holds everything written only after flush() (or
+/// the writer's end).
 class TokenWriter {
  public:
   /// continued: out already holds tokens, so the first one written here is
   /// preceded by a comma as well.
   explicit TokenWriter(std::string& out, bool continued = false) : out_(out), first_(!continued) {}
+  ~TokenWriter() { flush(); }
+  TokenWriter(const TokenWriter&) = delete;
+  TokenWriter& operator=(const TokenWriter&) = delete;
+
   /// The token the next one is relative to.
   void after(const Token& t) {
     line_ = t.line;
     start_ = t.start;
   }
   void write(const Token& t) {
-    // Five numbers into a small buffer, then one append.
-    char text[5 * 21 + 5];
-    char* at = text;
-    const auto number = [&](int64_t v) {
-      if (!first_) *at++ = ',';
-      first_ = false;
-      if (v >= 0 && v < 10) {
-        *at++ = static_cast<char>('0' + v);
-      } else {
-        at = std::to_chars(at, text + sizeof text, v).ptr;
-      }
-    };
+    if (at_ > block_.data() + block_.size() - kMostPerToken) flush();
+    if (!first_) *at_++ = ',';
+    first_ = false;
     number(t.line - line_);
+    *at_++ = ',';
     number(t.line == line_ ? t.start - start_ : t.start);
+    *at_++ = ',';
     number(t.length);
+    *at_++ = ',';
     number(t.type);
-    number(0);
-    out_.append(text, at);
+    *at_++ = ',';
+    *at_++ = '0';
     after(t);
   }
   void write(const std::vector<Token>& tokens) {
     for (const Token& t : tokens) write(t);
   }
+  /// Appends what the block holds to out.
+  void flush() {
+    out_.append(block_.data(), at_);
+    at_ = block_.data();
+  }
 
  private:
+  /// Five numbers of at most 20 characters and a comma before each.
+  static constexpr std::ptrdiff_t kMostPerToken = 5 * 21;
+
+  void number(int64_t v) {
+    if (v >= 0 && v < 10) {
+      *at_++ = static_cast<char>('0' + v);
+    } else if (v >= 0 && v < 100) {
+      std::memcpy(at_, kTwoDigits.data() + 2 * v, 2);
+      at_ += 2;
+    } else {
+      at_ = std::to_chars(at_, at_ + 21, v).ptr;
+    }
+  }
+
   std::string& out_;
   int64_t line_ = 0, start_ = 0;
   bool first_;
+  std::array<char, 8192> block_;
+  char* at_ = block_.data();
 };
 
 /// The tokens of a run of lines: the first apart, the others written as text
@@ -112,6 +145,7 @@ TokenPart writeLines(const OpenDocument& document, Encoding encoding, int32_t fr
       part.last = t;
     }
   }
+  writer.flush();
   return part;
 }
 
@@ -146,12 +180,14 @@ RawJson semanticTokensFull(OpenDocument& document, Encoding encoding, Analysis::
   for (TokenPart& part : written) {
     if (part.count == 0) continue;
     writer.write(part.first);
+    writer.flush();
     out.pieces.push_back(joint);
     joint.clear();
     out.pieces.push_back(std::move(part.text));
     writer.after(part.last);
     total += part.count;
   }
+  writer.flush();
   joint += "]}";
   out.pieces.push_back(std::move(joint));
   cache.counts.assign(std::move(counts));
@@ -195,6 +231,7 @@ Result semanticTokensDelta(OpenDocument& document, Encoding encoding, std::strin
       tokensOfLine(lexemes, mapper, cache.counts.lineOfItem(start + static_cast<int64_t>(region.size())), scratch);
       writer.write(scratch.front());
     }
+    writer.flush();
     text += "{\"start\":" + std::to_string(start * 5) +
                 ",\"deleteCount\":" + std::to_string((removed + (after > 0 ? 1 : 0)) * 5) + ",\"data\":[";
     text += data;
@@ -225,6 +262,7 @@ RawJson semanticTokensRange(const OpenDocument& document, Encoding encoding, con
       if (b > range.start && a < range.end) writer.write(t);
     }
   }
+  writer.flush();
   text += "]}";
   RawJson out;
   out.pieces.push_back(std::move(text));
