@@ -2,7 +2,9 @@
 // time, and UTF-16 text written as UTF-8.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,36 +49,51 @@ constexpr Utf8Step utf8StepAt(std::string_view bytes, std::size_t at) {
 /// Appends the UTF-8 form of the UTF-16 text `chars` to `out`, as a text is
 /// saved: a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
 inline void appendUtf8(std::u16string_view chars, std::string& out) {
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    // A run of ASCII characters, a byte each, is written in one step.
-    std::size_t run = i;
-    while (run < chars.size() && chars[run] < 0x80) ++run;
-    if (run > i) {
-      const std::size_t at = out.size();
-      out.resize(at + (run - i));
-      for (std::size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(chars[k]);
-      if (run == chars.size()) break;
-      i = run;
+  // Written through a cursor into room for the longest form (three bytes a
+  // UTF-16 unit), then cut to what was written.
+  const std::size_t begin = out.size();
+  out.resize(begin + 3 * chars.size());
+  char* at = out.data() + begin;
+  const std::size_t n = chars.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Four ASCII characters at a time: their low bytes are the UTF-8.
+      while (i + 4 <= n) {
+        uint64_t v;
+        std::memcpy(&v, chars.data() + i, sizeof v);
+        if ((v & 0xFF80FF80FF80FF80ull) != 0) break;
+        const auto four = static_cast<uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) |
+                                                ((v >> 24) & 0xFF000000));
+        std::memcpy(at, &four, sizeof four);
+        at += 4;
+        i += 4;
+      }
+      if (i == n) break;
     }
     uint32_t c = chars[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+    if (c < 0x80) {
+      *at++ = static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
     if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
+      *at++ = static_cast<char>(0xC0 | (c >> 6));
     } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *at++ = static_cast<char>(0xE0 | (c >> 12));
+      *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *at++ = static_cast<char>(0xF0 | (c >> 18));
+      *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     }
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *at++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 /// The UTF-8 form of `chars`, as appendUtf8 writes it.

@@ -58,12 +58,15 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
+  /// Writes the header and then the body, each from where it lies.
   void send(const std::string& body) {
-    const std::string message = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    for (std::size_t at = 0; at < message.size();) {
-      const ssize_t n = write(to_, message.data() + at, message.size() - at);
-      if (n <= 0) throw std::runtime_error("the server went away");
-      at += static_cast<std::size_t>(n);
+    const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    for (const std::string* part : {&header, &body}) {
+      for (std::size_t at = 0; at < part->size();) {
+        const ssize_t n = write(to_, part->data() + at, part->size() - at);
+        if (n <= 0) throw std::runtime_error("the server went away");
+        at += static_cast<std::size_t>(n);
+      }
     }
   }
   void notify(const std::string& method, const Json& params) {

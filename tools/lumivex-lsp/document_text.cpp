@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "tools/lumivex-lsp/huge_pages.h"
 #include "tools/lumivex-lsp/unicode.h"
 
 namespace Lsp {
@@ -25,7 +26,10 @@ void DocumentText::assign(std::u16string_view text) {
 
 void DocumentText::assignUtf8(std::string_view utf8, std::size_t units) {
   chars_.AssignWritten(static_cast<std::ptrdiff_t>(units), gapFor(units),
-                       [&](char16_t* out) { writeUtf16(utf8, out); });
+                       [&](char16_t* out) {
+                         adviseHugePages(out, units * sizeof(char16_t));
+                         writeUtf16(utf8, out);
+                       });
   lines_.Reset(chars_.Segments(0, length()).first);
 }
 

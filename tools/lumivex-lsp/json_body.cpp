@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis/utf8_step.h"
+#include "tools/lumivex-lsp/huge_pages.h"
 
 namespace Lsp {
 namespace {
@@ -178,7 +179,10 @@ std::optional<LiftedBody> lift(std::string_view body) {
     // A long string is decoded into room of its written length, found first
     // (a quote that no backslash escapes), so that it never grows.
     const std::size_t written = writtenLength(body, open + 1);
-    if (written >= kLongString) scratch.reserve(written);
+    if (written >= kLongString) {
+      scratch.reserve(written);
+      adviseHugePages(scratch.data(), scratch.capacity());
+    }
     const std::optional<std::size_t> end = decodeString(body, open + 1, scratch);
     if (!end) {
       // Not a string the decoder takes: the parser decides. A short one

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "tools/lumivex-lsp/huge_pages.h"
+
 namespace Lsp {
 namespace {
 
@@ -130,6 +132,7 @@ std::optional<Frame> MessageReader::next() {
       buffer_.erase(0, start_);
       start_ = 0;
       buffer_.reserve(bodyLength_);
+      adviseHugePages(buffer_.data(), buffer_.capacity());
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/lumivex-lsp/huge_pages.h"
 #include "tools/lumivex-lsp/line_lexemes.h"
 
 namespace Lsp {
@@ -131,6 +132,7 @@ TokenPart writeLines(const OpenDocument& document, Encoding encoding, int32_t fr
   const DocumentText& text = document.text();
   const int32_t end = to < text.lineCount() ? text.lineStart(to) : text.length();
   part.text.reserve(static_cast<std::size_t>(end - text.lineStart(from)) * 3 + 64);
+  adviseHugePages(part.text.data(), part.text.capacity());
   TokenWriter writer(part.text, /*continued=*/true);
   for (int32_t line = from; line < to; ++line) {
     tokens.clear();
