@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "scanner/keyword_hash.h"
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
 #include "scanner/line_scan.h"
@@ -56,35 +57,7 @@ struct WindowBytes {
   alignas(64) uint8_t at[kWindow + 16];
 };
 
-// ---- the keyword test: one multiply and shift over the word's bytes ----
-
-constexpr uint64_t kKeywordMultiplier = 0x7b2be71dd528d775ull;
-constexpr int kKeywordShift = 60;  // 16 slots
-
-constexpr uint64_t packed(const char* word) {
-  uint64_t v = 0;
-  for (int i = 0; word[i] != 0; ++i) v |= uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
-  return v;
-}
-
-constexpr uint64_t slotOf(uint64_t v) { return (v * kKeywordMultiplier) >> kKeywordShift; }
-
-/// Slot by hash: the keyword's bytes, or a value that no word's bytes can be.
-constexpr std::array<uint64_t, 16> kKeywordSlots = [] {
-  std::array<uint64_t, 16> t{};
-  for (uint64_t& slot : t) slot = ~uint64_t{0};
-  for (const char* word : CC) t[slotOf(packed(word))] = packed(word);
-  return t;
-}();
-
-constexpr bool keywordSlotsArePerfect() {
-  for (const char* word : CC) {
-    if (kKeywordSlots[slotOf(packed(word))] != packed(word)) return false;
-  }
-  return true;
-}
-static_assert(keywordSlotsArePerfect(), "two keywords share a slot: choose another multiplier");
-static_assert(kKeywordSlots[0] != 0, "the slot of a word over 7 characters must hold no word");
+// ---- the keyword test (keyword_hash.h) over the window's bytes ----
 
 /// The first n bytes at `bytes` (n >= 1), all 8 for n of 8 or more.
 LUMIVEX_INLINE uint64_t firstBytes(const uint8_t* bytes, int32_t n) {
@@ -92,10 +65,6 @@ LUMIVEX_INLINE uint64_t firstBytes(const uint8_t* bytes, int32_t n) {
   std::memcpy(&v, bytes, sizeof v);
   return n < 8 ? v & (~uint64_t{0} >> (64 - 8 * n)) : v;
 }
-
-/// True when v holds the bytes of a keyword: a word of 8 or more characters
-/// has no zero in its first 8 bytes, so it never equals a keyword's bytes.
-LUMIVEX_INLINE bool isKeyword(uint64_t v) { return kKeywordSlots[slotOf(v)] == v; }
 
 /// The kind of a span by its first character: a word (an identifier until
 /// the keyword test says otherwise), a constant, or a delimiter.
@@ -310,13 +279,20 @@ struct Avx2 {
     return _bzhi_u64(v, static_cast<uint32_t>(8 * (n < 8 ? n : 8)));
   }
 
+  /// The 16 characters at chars + at, of which the line (its zero included)
+  /// holds `readable` from chars on: masked loads of two characters a lane,
+  /// so that no lane past the zero is read; those lanes are zeros.
+  [[gnu::target(LUMIVEX_AVX2)]] static __m256i loadPart(const char16_t* chars, int32_t at, int32_t readable) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(readable / 2 - at / 2), lanes);
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(chars + at), mask);
+  }
+
   [[gnu::target(LUMIVEX_AVX2)]] static void classify(const char16_t* chars, int32_t count, WindowBytes& bytes,
                                                      WindowMasks& m) {
-    alignas(32) char16_t copy[kWindow];
-    if (count < kWindow) {
-      copyPartial(copy, chars, count);
-      chars = copy;
-    }
+    // A last window holds the line's zero at count: whole lanes of two
+    // characters up to it may be read.
+    const int32_t readable = count < kWindow ? count + 1 : 2 * kWindow;
     const __m256i top = _mm256_set1_epi16(0x7F);
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i firstHigh = table32(kFirstHigh), firstLow = table32(kFirstLow);
@@ -328,8 +304,8 @@ struct Avx2 {
         _mm256_store_si256(out, _mm256_setzero_si256());
         continue;
       }
-      const __m256i a = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars + k)), top);
-      const __m256i b = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars + k + 16)), top);
+      const __m256i a = _mm256_min_epu16(loadPart(chars, k, readable), top);
+      const __m256i b = _mm256_min_epu16(loadPart(chars, k + 16, readable), top);
       const __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
       _mm256_store_si256(out, x);
       const __m256i low = _mm256_and_si256(x, nibble);
@@ -554,8 +530,9 @@ void scanBlocks(LexAnalyser& r, const char16_t* line, std::vector<ints>& out) {
       const int32_t length = e - s + 1;
       // Only a word's first bytes can be a keyword's: the others begin with a
       // digit, a quote or a delimiter.
-      const int32_t kind = isKeyword(Isa::wordBytes(bytes.at + s, length)) ? LT_KEYWORD : kSpanKinds[bytes.at[s]];
-      out.push_back(ints{length, base + s + 1, kind});
+      const int32_t byFirst = kSpanKinds[bytes.at[s]];
+      const bool keyword = isKeywordBytes(Isa::wordBytes(bytes.at + s, length));
+      out.push_back(ints{length, base + s + 1, keyword ? LT_KEYWORD : byFirst});
     }
     if (toCharacters || (last && limit < avail)) {
       // The rare lexeme at the limit goes to the character loop; after it,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scanner/char_class.h"
+#include "scanner/keyword_hash.h"
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
 #include "scanner/line_scan.h"
@@ -119,7 +120,7 @@ const char16_t* LineScan::scan(const char16_t* p) {
         const char16_t* const end = wordEnd(p);
         const std::ptrdiff_t n = end - p;
         if (n > kLexemeCapacity) return tooLong(S_IDENT, p, p);
-        span(p, n, keywordIndex(p, static_cast<std::size_t>(n)) >= 0 ? LT_KEYWORD : LT_IDENT);
+        span(p, n, detail::isKeywordWord(p, n) ? LT_KEYWORD : LT_IDENT);
         p = end;
         break;
       }
