@@ -384,19 +384,17 @@ std::u16string EditingCore::indentationOf(int32_t line) const {
 }
 
 bool EditingCore::DeleteCharacter(bool forward) {
-  lastEdit_ = {};
-  box_.CloseUndoStep();
-  if (HasSelection()) return replace(SelectionFirst(), SelectionLast() - SelectionFirst(), u"", false);
-  const int32_t other = forward ? NextCharacter(model_, caret_) : PreviousCharacter(model_, caret_);
-  const int32_t first = std::min(other, caret_);
-  return replace(first, std::max(other, caret_) - first, u"", false);
+  return deleteSelectionOrUpTo(forward ? NextCharacter(model_, caret_) : PreviousCharacter(model_, caret_));
 }
 
 bool EditingCore::DeleteWord(bool forward) {
+  return deleteSelectionOrUpTo(forward ? NextWordBoundary(model_, caret_) : PreviousWordBoundary(model_, caret_));
+}
+
+bool EditingCore::deleteSelectionOrUpTo(int32_t other) {
   lastEdit_ = {};
   box_.CloseUndoStep();
   if (HasSelection()) return replace(SelectionFirst(), SelectionLast() - SelectionFirst(), u"", false);
-  const int32_t other = forward ? NextWordBoundary(model_, caret_) : PreviousWordBoundary(model_, caret_);
   const int32_t first = std::min(other, caret_);
   return replace(first, std::max(other, caret_) - first, u"", false);
 }

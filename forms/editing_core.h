@@ -155,6 +155,8 @@ class EditingCore {
   void noteEdit(const TextChange& change);
   /// Sets the selection, writes it into the box and tells the listeners.
   void select(int32_t anchor, int32_t caret);
+  /// Deletes the selection, or without one what lies between the caret and other.
+  bool deleteSelectionOrUpTo(int32_t other);
   /// Selects [first, last) as a whole word or line, the unit a drag then extends by.
   void selectUnit(int32_t first, int32_t last, DragUnit unit);
   /// Writes the selection into the box if the box's differs.
