@@ -9,16 +9,13 @@ namespace Forms {
 LineIndex::LineIndex() { Reset({}); }
 
 void LineIndex::Reset(std::span<const char16_t> text) {
-  // The line feeds are counted first, so that the starts are written once,
-  // straight into storage of their final size.
-  const auto n = static_cast<GapBuffer<int32_t>::Index>(std::count(text.begin(), text.end(), u'\n') + 2);
-  starts_.AssignWritten(n, std::max<GapBuffer<int32_t>::Index>(16, n / 16), [&](int32_t* start) {
-    *start++ = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\n') *start++ = static_cast<int32_t>(i + 1);
-    }
-    *start = static_cast<int32_t>(text.size());
-  });
+  std::vector<int32_t> starts{0};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n') starts.push_back(static_cast<int32_t>(i + 1));
+  }
+  starts.push_back(static_cast<int32_t>(text.size()));
+  const auto n = static_cast<GapBuffer<int32_t>::Index>(starts.size());
+  starts_.Assign(starts, std::max<GapBuffer<int32_t>::Index>(16, n / 16));
   stepLine_ = 0;
   stepLength_ = 0;
 }
