@@ -37,12 +37,7 @@ class ByteCursor {
 };
 
 /// True when chars hold a "/*" somewhere.
-bool holdsCommentOpening(std::u16string_view chars) {
-  for (std::size_t i = chars.find(u'/'); i != std::u16string_view::npos; i = chars.find(u'/', i + 1)) {
-    if (i + 1 < chars.size() && chars[i + 1] == u'*') return true;
-  }
-  return false;
-}
+bool holdsCommentOpening(std::u16string_view chars) { return chars.find(u"/*") != std::u16string_view::npos; }
 
 /// The UTF-16 length of a line without the "\r" of a CR LF line end: `last`
 /// lines have no "\n", so a "\r" that ends them is a character of their own.

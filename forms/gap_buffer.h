@@ -138,21 +138,15 @@ class GapBuffer {
 
   /// Replaces the contents with n copies of value and a gap of spare slots at the end.
   void AssignValue(Index n, T value, Index spare) {
-    if (n < 0 || spare < 0) throw std::out_of_range("GapBuffer assign");
-    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
-    std::fill(fresh.get(), fresh.get() + n, value);
-    adopt(std::move(fresh), n, spare);
+    AssignWritten(n, spare, [&](T* out) { std::fill(out, out + n, value); });
   }
 
   /// Replaces the contents with the values [first, last), converted to T, and
   /// a gap of spare slots at the end.
   template <typename It>
   void AssignFrom(It first, It last, Index spare) {
-    if (spare < 0) throw std::out_of_range("GapBuffer assign");
-    const auto n = static_cast<Index>(std::distance(first, last));
-    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
-    std::copy(first, last, fresh.get());
-    adopt(std::move(fresh), n, spare);
+    AssignWritten(static_cast<Index>(std::distance(first, last)), spare,
+                  [&](T* out) { std::copy(first, last, out); });
   }
 
   /// Replaces the contents with the n values that write(T* first) puts in
@@ -168,13 +162,7 @@ class GapBuffer {
 
   /// Replaces the contents with values and leaves a gap of at least spare slots
   /// at the end.
-  void Assign(std::span<const T> values, Index spare) {
-    if (spare < 0) throw std::out_of_range("GapBuffer assign");
-    const auto n = static_cast<Index>(values.size());
-    std::unique_ptr<T[]> fresh = makeUninitializedArray<T>(static_cast<std::size_t>(n + spare));
-    std::copy(values.begin(), values.end(), fresh.get());
-    adopt(std::move(fresh), n, spare);
-  }
+  void Assign(std::span<const T> values, Index spare) { AssignFrom(values.begin(), values.end(), spare); }
 
  private:
   /// Gap slots added beyond a request when the storage grows: a sixteenth of the

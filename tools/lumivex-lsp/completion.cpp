@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 
+#include "analysis/utf8_step.h"
 #include "scanner/lexicon.h"
 #include "tools/lumivex-lsp/line_lexemes.h"
 #include "tools/lumivex-lsp/structure.h"
@@ -23,7 +24,7 @@ Json completions(const OpenDocument& document) {
     for (const LineLexeme& l : lexemes.scan(line)) {
       if (l.kind != LexemeKind::Identifier) continue;
       std::string name;
-      appendUtf8(std::u16string_view(lexemes.chars()).substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.length)), name);
+      Analysis::appendUtf8(std::u16string_view(lexemes.chars()).substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.length)), name);
       names.insert(std::move(name));
     }
   }

@@ -97,7 +97,7 @@ int32_t OpenDocument::offsetAt(Position p, Encoding encoding) const {
     // The line's only "\r" can be that of its CR LF end.
     const int32_t contentEnd = lineEnd > at && !last && text_.at(lineEnd - 1) == u'\r' ? lineEnd - 1 : lineEnd;
     int32_t offset = static_cast<int32_t>(std::min<int64_t>(at + units, contentEnd));
-    if (offset > at && offset < contentEnd && isHighSurrogate(text_.at(offset - 1)) && isLowSurrogate(text_.at(offset))) {
+    if (offset > at && offset < contentEnd && Forms::IsHighSurrogate(text_.at(offset - 1)) && Forms::IsLowSurrogate(text_.at(offset))) {
       --offset;
     }
     return offset;
@@ -105,7 +105,7 @@ int32_t OpenDocument::offsetAt(Position p, Encoding encoding) const {
   while (units > 0 && at < lineEnd) {
     const char16_t c = text_.at(at);
     if (c == u'\r') break;
-    const bool pair = isHighSurrogate(c) && at + 1 < lineEnd && isLowSurrogate(text_.at(at + 1));
+    const bool pair = Forms::IsHighSurrogate(c) && at + 1 < lineEnd && Forms::IsLowSurrogate(text_.at(at + 1));
     const int32_t utf16 = pair ? 2 : 1;
     const int64_t size = encoding == Encoding::Utf16 ? utf16
                          : encoding == Encoding::Utf32 ? 1

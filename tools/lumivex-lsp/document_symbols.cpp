@@ -2,6 +2,7 @@
 // "int" and "real".
 #include <string>
 
+#include "analysis/utf8_step.h"
 #include "tools/lumivex-lsp/line_lexemes.h"
 #include "tools/lumivex-lsp/protocol.h"
 #include "tools/lumivex-lsp/structure.h"
@@ -27,7 +28,7 @@ Json documentSymbols(const OpenDocument& document, Encoding encoding) {
       if (l.kind == LexemeKind::Comment) continue;
       const std::u16string_view chars = lexemes.chars();
       std::string word;
-      appendUtf8(chars.substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.length)), word);
+      Analysis::appendUtf8(chars.substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.length)), word);
       const Range range{mapper.at(line, l.start), mapper.at(line, l.end())};
       lastEnd = range.end;
       if (l.kind == LexemeKind::Keyword && word == "program") {

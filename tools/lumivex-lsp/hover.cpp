@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "analysis/stop_text.h"
+#include "analysis/utf8_step.h"
 #include "scanner/lex.h"
 #include "tools/lumivex-lsp/diagnostics.h"
 #include "tools/lumivex-lsp/line_lexemes.h"
@@ -48,7 +49,7 @@ std::string code(std::string text) {
 
 std::string utf8(std::u16string_view chars) {
   std::string out;
-  appendUtf8(chars, out);
+  Analysis::appendUtf8(chars, out);
   return out;
 }
 
@@ -100,12 +101,12 @@ Json hoverAt(const OpenDocument& document, Encoding encoding, Position position)
     std::string bytes;
     std::u16string before;
     text.copy(0, text.lineStart(line), before);
-    appendUtf8(before, bytes);
+    Analysis::appendUtf8(before, bytes);
     const auto lineByte = static_cast<int64_t>(bytes.size());
     const int32_t probe = lexeme && column >= lexeme->end() ? lexeme->start : column;
     const int64_t probeByte = lineByte + static_cast<int64_t>(utf8(std::u16string_view(chars).substr(0, static_cast<std::size_t>(probe))).size());
     bytes.clear();
-    appendUtf8(text.all(), bytes);
+    Analysis::appendUtf8(text.all(), bytes);
     Lex::LexAnalyser record;
     record.keepExtents = true;
     Discard discard;

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "analysis/utf8_step.h"
 #include "scanner/lex.h"
 #include "scanner/lexicon.h"
 #include "tools/lumivex-lsp/line_lexemes.h"
@@ -44,7 +45,7 @@ void eachOccurrence(const OpenDocument& document, Encoding encoding, std::u16str
 
 std::string utf8(std::u16string_view chars) {
   std::string out;
-  appendUtf8(chars, out);
+  Analysis::appendUtf8(chars, out);
   return out;
 }
 

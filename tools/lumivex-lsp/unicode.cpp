@@ -80,8 +80,6 @@ void utf8ToUtf16(std::string_view text, std::u16string& out) {
   writeUtf16(text, out.data());
 }
 
-void appendUtf8(std::u16string_view text, std::string& out) { Analysis::appendUtf8(text, out); }
-
 int64_t unitsOf(std::u16string_view text, Encoding encoding) {
   if (encoding == Encoding::Utf16) return static_cast<int64_t>(text.size());
   int64_t units = 0;

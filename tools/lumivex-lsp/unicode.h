@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "forms/char_classes.h"
+
 namespace Lsp {
 
 /// What a Position's character counts: negotiated at initialize.
@@ -25,13 +27,6 @@ std::size_t utf16Length(std::string_view text);
 /// the end of what it wrote.
 char16_t* writeUtf16(std::string_view text, char16_t* out);
 
-/// Appends the UTF-8 form of UTF-16 text; a lone surrogate becomes U+FFFD, as
-/// the text is saved.
-void appendUtf8(std::u16string_view text, std::string& out);
-
-constexpr bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 /// The units of `encoding` that the UTF-16 character at text[i] (a whole
 /// surrogate pair when one begins there) takes, and its UTF-16 length.
 struct CharacterSize {
@@ -40,7 +35,7 @@ struct CharacterSize {
 };
 constexpr CharacterSize characterAt(std::u16string_view text, std::size_t i, Encoding encoding) {
   const char16_t c = text[i];
-  const bool pair = isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
+  const bool pair = Forms::IsHighSurrogate(c) && i + 1 < text.size() && Forms::IsLowSurrogate(text[i + 1]);
   const int32_t utf16 = pair ? 2 : 1;
   switch (encoding) {
     case Encoding::Utf16: return {utf16, utf16};
