@@ -47,7 +47,7 @@ static_assert(kKeywordSlots[0] != 0, "the slot of a word over 7 characters must 
 /// more characters has no zero in its first 8 bytes, so it never equals one.
 inline bool isKeywordBytes(uint64_t v) { return kKeywordSlots[keywordSlotOf(v)] == v; }
 
-/// The low bytes of up to four UTF-16 units read as one little-endian value.
+/// The low bytes of four UTF-16 units read as one little-endian value.
 inline uint64_t lowBytesOfFour(uint64_t units) {
   return (units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000) | ((units >> 24) & 0xFF000000);
 }
@@ -68,7 +68,7 @@ inline bool isKeywordWord(const char16_t* p, std::ptrdiff_t n) {
     uint32_t head, tail;
     std::memcpy(&head, p, sizeof head);
     std::memcpy(&tail, p + n - 2, sizeof tail);
-    v = lowBytesOfFour(head) | lowBytesOfFour(tail) << (8 * (n - 2));
+    v = (head & 0xFF) | ((head >> 8) & 0xFF00) | (uint64_t{(tail & 0xFF) | ((tail >> 8) & 0xFF00)} << (8 * (n - 2)));
   }
   return isKeywordBytes(v);
 }
